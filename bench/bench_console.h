@@ -20,6 +20,23 @@ inline void bench_feed(const std::string& commands) {
   console.reset_session();
 }
 
+// The console's output set to go to `output`, the core started, and what
+// the start wrote taken away.
+inline void bench_console_start(std::ostringstream& output) {
+  HeadlessConsole& console = headless_console();
+  console.set_output(&output);
+  console.init_core();
+  output.str("");
+}
+
+// Runs `commands` and gives what the console wrote to `output` (emptied).
+inline std::string bench_run_taken(const std::string& commands, std::ostringstream& output) {
+  bench_feed(commands);
+  std::string said = output.str();
+  output.str("");
+  return said;
+}
+
 // Runs `commands` with the console's output going to `output`; the first
 // refusal they met, if any, is said on standard error, and the output is
 // emptied.

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -29,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_options.h"
 #include "bridge/core_calls.h"
 #include "bridge/core_entry.h"
 #include "river_network_model.h"
@@ -211,15 +211,11 @@ int main(int argc, char** argv) {
   int runs = 3;
   std::string json = TAVRO_BENCH_DIR "/river_network.json";
   bool inside = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--inside") == 0) inside = true;
-    else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--json") == 0 && i + 1 < argc) json = argv[++i];
-    else {
-      std::printf("usage: %s [--runs N] [--json path]\n", argv[0]);
-      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-    }
-  }
+  if (const int status = bench_read_options(
+          argc, argv, std::string("usage: ") + argv[0] + " [--runs N] [--json path]",
+          {bench_flag("--inside", inside), {"--runs", bench_at_least(runs, 1)}, {"--json", bench_text(json)}});
+      status >= 0)
+    return status;
   std::ifstream file(json);
   if (!file) {
     std::fprintf(stderr, "cannot read %s\n", json.c_str());

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -24,9 +23,9 @@
 
 #include "arel/arel.h"
 #include "bench_console.h"
+#include "bench_options.h"
 #include "command/main_menu.h"
 #include "command/parallel.h"
-#include "console/headless_console.h"
 #include "doublets/doublets.h"
 #include "draw/plot_blocks.h"
 #include "framework/field.h"
@@ -235,27 +234,16 @@ int main(int argc, char** argv) {
   int nodes = 100, runs = 3;
   bool variants = false, profile = false;
   std::string only;
-  for (int i = 1; i < argc; ++i) {
-    const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--nodes") == 0 && value)
-      nodes = std::max(2, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--runs") == 0 && value)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--family") == 0 && value)
-      only = argv[++i];
-    else if (std::strcmp(argv[i], "--variants") == 0)
-      variants = true;
-    else if (std::strcmp(argv[i], "--profile") == 0)
-      profile = true;
-    else {
-      std::printf("usage: family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]\n");
-      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-    }
-  }
-  HeadlessConsole& console = headless_console();
-  console.set_output(&g_output);
-  console.init_core();
-  g_output.str("");
+  if (const int status = bench_read_options(
+          argc, argv, "usage: family_kernels_bench [--nodes N] [--runs N] [--family name] [--variants] [--profile]",
+          {{"--nodes", bench_at_least(nodes, 2)},
+           {"--runs", bench_at_least(runs, 1)},
+           {"--family", bench_text(only)},
+           bench_flag("--variants", variants),
+           bench_flag("--profile", profile)});
+      status >= 0)
+    return status;
+  bench_console_start(g_output);
   const std::vector<FamilyModel> families = {
       {"wells", 400, wells},       {"line-sinks", 400, linesinks}, {"double-root", 10, droots},
       {"area elements", 200, arels}, {"varels", 40, varels},       {"curvilinear", 60, curvis},

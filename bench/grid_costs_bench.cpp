@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,9 +29,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_console.h"
+#include "bench_options.h"
 #include "command/main_menu.h"
 #include "command/parallel.h"
-#include "console/headless_console.h"
 #include "draw/plot_blocks.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
@@ -156,29 +155,17 @@ int main(int argc, char** argv) {
   int runs = 5, cells = 12;
   std::string only;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
-  for (int i = 1; i < argc; ++i) {
-    const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--runs") == 0 && value)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--case") == 0 && value)
-      only = argv[++i];
-    else if (std::strcmp(argv[i], "--cells") == 0 && value)
-      cells = std::clamp(std::atoi(argv[++i]), 1, 26);
-    else if (std::strcmp(argv[i], "--json") == 0 && value)
-      path = argv[++i];
-    else if (std::strcmp(argv[i], "--dump") == 0 && value)
-      g_dump.open(argv[++i], std::ios::binary);
-    else {
-      std::printf(
-          "usage: grid_costs_bench [--runs N] [--case empty|model-d|lattice] [--cells N] [--json path] [--dump "
-          "path]\n");
-      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-    }
-  }
-  HeadlessConsole& console = headless_console();
-  console.set_output(&g_output);
-  console.init_core();
-  g_output.str("");
+  if (const int status = bench_read_options(
+          argc, argv,
+          "usage: grid_costs_bench [--runs N] [--case empty|model-d|lattice] [--cells N] [--json path] [--dump path]",
+          {{"--runs", bench_at_least(runs, 1)},
+           {"--case", bench_text(only)},
+           {"--cells", [&cells](const char* value) { cells = std::clamp(std::atoi(value), 1, 26); }},
+           {"--json", bench_text(path)},
+           {"--dump", [](const char* value) { g_dump.open(value, std::ios::binary); }}});
+      status >= 0)
+    return status;
+  bench_console_start(g_output);
   par_thread_count_set(1);
   std::ifstream load("/proc/loadavg");
   std::string load_1min;

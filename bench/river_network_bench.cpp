@@ -28,7 +28,6 @@
 #include "bench_console.h"
 #include "bench_options.h"
 #include "command/parallel.h"
-#include "console/headless_console.h"
 #include "draw/plot_blocks.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
@@ -43,12 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 std::ostringstream g_output;
 
-std::string run(const std::string& commands) {
-  bench_feed(commands);
-  std::string s = g_output.str();
-  g_output.str("");
-  return s;
-}
+std::string run(const std::string& commands) { return bench_run_taken(commands, g_output); }
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -105,35 +99,22 @@ int main(int argc, char** argv) {
   int load_threads = 0;
   std::string dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
-  for (int i = 1; i < argc; ++i) {
-    const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--threads") == 0 && value)
-      threads = bench_thread_list(argv[++i]);
-    else if (std::strcmp(argv[i], "--runs") == 0 && value)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--json") == 0 && value)
-      path = argv[++i];
-    else if (std::strcmp(argv[i], "--nodes") == 0 && value)
-      nodes_asked = std::max(2, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--dump") == 0 && value)
-      dump = argv[++i];
-    else if (std::strcmp(argv[i], "--load") == 0 && value)
-      load_threads = std::max(0, std::atoi(argv[++i]));
-    else {
-      std::printf(
-          "usage: river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] [--json path] [--dump path] "
-          "[--load N]\n");
-      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-    }
-  }
+  if (const int status = bench_read_options(argc, argv,
+                                            "usage: river_network_bench [--threads 1,2,4,8] [--runs N] [--nodes N] "
+                                            "[--json path] [--dump path] [--load N]",
+                                            {{"--threads", bench_threads(threads)},
+                                             {"--runs", bench_at_least(runs, 1)},
+                                             {"--json", bench_text(path)},
+                                             {"--nodes", bench_at_least(nodes_asked, 2)},
+                                             {"--dump", bench_text(dump)},
+                                             {"--load", bench_at_least(load_threads, 0)}});
+      status >= 0)
+    return status;
   nlohmann::json model;
   if (!river_network_read(path, model)) return 1;
   const int nodes = nodes_asked ? nodes_asked : int(model["headgrid"]["nx"]);
 
-  HeadlessConsole& console = headless_console();
-  console.set_output(&g_output);
-  console.init_core();
-  g_output.str("");
+  bench_console_start(g_output);
   // The grid window is the model's square.
   const std::string commands = river_network_commands(model) + "WIND 0 0 10000 10000\n";
 

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,23 +83,15 @@ int main(int argc, char** argv) {
   int runs = 3, zones = 100;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
   std::string core = TAVRO_CORE_PROGRAM;
-  for (int i = 1; i < argc; ++i) {
-    const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--threads") == 0 && value)
-      threads = bench_thread_list(argv[++i]);
-    else if (std::strcmp(argv[i], "--runs") == 0 && value)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--zones") == 0 && value)
-      zones = std::max(0, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--json") == 0 && value)
-      path = argv[++i];
-    else if (std::strcmp(argv[i], "--core") == 0 && value)
-      core = argv[++i];
-    else {
-      std::printf("usage: save_memory_bench [--threads 1,8] [--runs N] [--zones N] [--json path] [--core path]\n");
-      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-    }
-  }
+  if (const int status = bench_read_options(
+          argc, argv, "usage: save_memory_bench [--threads 1,8] [--runs N] [--zones N] [--json path] [--core path]",
+          {{"--threads", bench_threads(threads)},
+           {"--runs", bench_at_least(runs, 1)},
+           {"--zones", bench_at_least(zones, 0)},
+           {"--json", bench_text(path)},
+           {"--core", bench_text(core)}});
+      status >= 0)
+    return status;
   nlohmann::json json;
   if (!river_network_read(path, json)) return 1;
   const std::string model = river_network_commands(json) + "WIND 0 0 10000 10000\n";

@@ -29,7 +29,6 @@
 #include "bench_options.h"
 #include "command/main_menu.h"
 #include "command/parallel.h"
-#include "console/headless_console.h"
 #include "doublets/doublets.h"
 #include "linesinks/linesinks.h"
 #include "river_network_model.h"
@@ -40,12 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 std::ostringstream g_output;
 
-std::string run(const std::string& commands) {
-  bench_feed(commands);
-  std::string s = g_output.str();
-  g_output.str("");
-  return s;
-}
+std::string run(const std::string& commands) { return bench_run_taken(commands, g_output); }
 
 struct Result {
   double seconds = 0.0;
@@ -90,37 +84,22 @@ int main(int argc, char** argv) {
   int runs = 3, zones = 100, order = 3, load_threads = 0;
   std::string command = "SOLV", dump;
   std::string path = TAVRO_BENCH_DIR "/river_network.json";
-  for (int i = 1; i < argc; ++i) {
-    const bool value = i + 1 < argc;
-    if (std::strcmp(argv[i], "--threads") == 0 && value)
-      threads = bench_thread_list(argv[++i]);
-    else if (std::strcmp(argv[i], "--runs") == 0 && value)
-      runs = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--zones") == 0 && value)
-      zones = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--order") == 0 && value)
-      order = std::max(1, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--command") == 0 && value)
-      command = argv[++i];
-    else if (std::strcmp(argv[i], "--load") == 0 && value)
-      load_threads = std::max(0, std::atoi(argv[++i]));
-    else if (std::strcmp(argv[i], "--json") == 0 && value)
-      path = argv[++i];
-    else if (std::strcmp(argv[i], "--dump") == 0 && value)
-      dump = argv[++i];
-    else {
-      std::printf(
-          "usage: solve_bench [--threads 1,2,4,8] [--runs N] [--zones N] [--order N] [--command TEXT] "
-          "[--load N] [--json path] [--dump path]\n");
-      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-    }
-  }
+  if (const int status = bench_read_options(argc, argv,
+                                            "usage: solve_bench [--threads 1,2,4,8] [--runs N] [--zones N] "
+                                            "[--order N] [--command TEXT] [--load N] [--json path] [--dump path]",
+                                            {{"--threads", bench_threads(threads)},
+                                             {"--runs", bench_at_least(runs, 1)},
+                                             {"--zones", [&zones](const char* value) { zones = std::atoi(value); }},
+                                             {"--order", bench_at_least(order, 1)},
+                                             {"--command", bench_text(command)},
+                                             {"--load", bench_at_least(load_threads, 0)},
+                                             {"--json", bench_text(path)},
+                                             {"--dump", bench_text(dump)}});
+      status >= 0)
+    return status;
   nlohmann::json json;
   if (!river_network_read(path, json)) return 1;
-  HeadlessConsole& console = headless_console();
-  console.set_output(&g_output);
-  console.init_core();
-  g_output.str("");
+  bench_console_start(g_output);
   const std::string model_d = river_network_commands(json) + "WIND 0 0 10000 10000\n";
 
   const bool median = load_threads > 0;

@@ -50,7 +50,6 @@ void fe_read_line(int32_t* ints, int& n) {
 
 void fe_set_reentry_text(const int32_t* ints, int n) { console().set_context(text_of(ints, n)); }
 void fe_console_write_string(const int32_t* ints, int n) { console().add_core_line(text_of(ints, n)); }
-void fe_console_add_line(const int32_t* ints, int n) { console().add_line(text_of(ints, n)); }
 void fe_console_write_error(const int32_t* ints, int n) { console().add_error_line(text_of(ints, n)); }
 void fe_console_put_char(int code) { console().put_char(code == 13 ? 10 : code); }
 void fe_console_clear() {}
@@ -62,7 +61,6 @@ std::vector<std::string>& console_model_lines() {
 }
 
 void fe_write_model_line(const int32_t* ints, int n) { console_model_lines().push_back(text_of(ints, n)); }
-void fe_print_line(const int32_t* ints, int n) { console().print_line(text_of(ints, n)); }
 void fe_write_failed(const int32_t* name, int n, const int32_t* reason, int m) {
   console().report_write_failure(text_of(name, n), text_of(reason, m));
 }
@@ -183,7 +181,6 @@ void fe_line_to(double x, double y) {
 }
 
 void fe_show_batch(CanvasBatch batch, bool on) { console_canvas().shown[static_cast<int>(batch)] = on; }
-bool fe_batch_shown(CanvasBatch batch) { return console_canvas().shown[static_cast<int>(batch)]; }
 void fe_set_canvas_setting(int value) { console_canvas().setting = value; }
 void fe_draw_marker(double x, double y, int pixels, char marker) {
   console_canvas().markers.push_back({x, y, pixels, marker});

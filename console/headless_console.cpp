@@ -239,8 +239,6 @@ void HeadlessConsole::out_of_memory() {
   fatal_error("+++NO MEMORY AVAILABLE TO COMPLETE ACTION: THE RUN ENDS+++");
 }
 
-void HeadlessConsole::print_line(const std::string& text) { write(text); }
-
 void HeadlessConsole::request_quit() {
   quit_requested_ = true;
   set_line_source(kUnwind);

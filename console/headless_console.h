@@ -99,7 +99,6 @@ class HeadlessConsole {
   // Storage the run needs could not be had: said on standard error, and
   // the run ends as a fatal stop does.
   void out_of_memory();
-  void print_line(const std::string& text);
   // A file that the core makes could not be written: said on the error
   // stream ("tavro-core: cannot write NAME: REASON") and remembered.
   void report_write_failure(const std::string& name, const std::string& reason);

@@ -406,12 +406,16 @@ void CommandConsole::EnterTrace() {
   // would reach the main level and start a second activation over the
   // first one's open transfer.  The core clears the mark when it leaves.
   traceActive_ = true;
+  RunOwnTraceEntry(core_trace_start);
+  AfterCore();
+}
+
+void CommandConsole::RunOwnTraceEntry(void (*entry)()) {
   coreRunning_ = true;
   ownRun_ = true;
-  core_trace_start();
+  entry();
   ownRun_ = false;
   coreRunning_ = false;
-  AfterCore();
 }
 
 bool CommandConsole::LeaveTrace() {
@@ -419,11 +423,7 @@ bool CommandConsole::LeaveTrace() {
   pendingLine_ = "return";
   hasPendingLine_ = true;
   SetLineSource(kUser);
-  coreRunning_ = true;
-  ownRun_ = true;
-  core_trace_entry();
-  ownRun_ = false;
-  coreRunning_ = false;
+  RunOwnTraceEntry(core_trace_entry);
   resumeMain_ = true;
   AfterCore();
   return true;
@@ -448,11 +448,7 @@ void CommandConsole::RunTraceCommand(const std::string& line) {
   pendingLine_ = line;
   hasPendingLine_ = true;
   SetLineSource(kUser);
-  coreRunning_ = true;
-  ownRun_ = true;
-  core_trace_entry();
-  ownRun_ = false;
-  coreRunning_ = false;
+  RunOwnTraceEntry(core_trace_entry);
   AfterCore();
 }
 
@@ -544,6 +540,20 @@ bool CommandConsole::TakeTypedEvent(const SDL_Event& event) {
   return true;
 }
 
+namespace {
+
+// A key typed over a selection takes the selected text away first, the
+// cursor where it began; false when nothing was selected.
+bool DeleteSelection(ImGuiInputTextCallbackData* data) {
+  if (!data->HasSelection()) return false;
+  const int from = std::min(data->SelectionStart, data->SelectionEnd);
+  data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
+  data->CursorPos = from;
+  return true;
+}
+
+}  // namespace
+
 int CommandConsole::InputCallback(ImGuiInputTextCallbackData* data) {
   auto* console = static_cast<CommandConsole*>(data->UserData);
   if (data->EventFlag != ImGuiInputTextFlags_CallbackAlways) return 0;
@@ -562,19 +572,11 @@ int CommandConsole::InputCallback(ImGuiInputTextCallbackData* data) {
   for (const TypedEdit& edit : edits) {
     switch (edit.kind) {
       case TypedEdit::kText:
-        if (data->HasSelection()) {
-          const int from = std::min(data->SelectionStart, data->SelectionEnd);
-          data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
-          data->CursorPos = from;
-        }
+        DeleteSelection(data);
         data->InsertChars(data->CursorPos, edit.text.c_str());
         break;
       case TypedEdit::kBackspace:
-        if (data->HasSelection()) {
-          const int from = std::min(data->SelectionStart, data->SelectionEnd);
-          data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
-          data->CursorPos = from;
-        } else if (data->CursorPos > 0) {
+        if (!DeleteSelection(data) && data->CursorPos > 0) {
           // The whole of the character before the cursor (all its UTF-8
           // bytes).
           int start = data->CursorPos - 1;

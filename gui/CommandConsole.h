@@ -120,7 +120,6 @@ class CommandConsole {
   void SetRefocusInput() { refocusInput_ = true; }
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::string& ContextPath() const { return contextPath_; }
-  int FileErrorCount() const { return fileErrorCount_; }
   // Places the window again at its next draw (a new display scale).
   void ResetPlacement() { placeWindow_ = true; }
 
@@ -146,6 +145,9 @@ class CommandConsole {
   // its pathlines stay drawn, as they would had the line not come.
   bool LeaveTraceForALine();
   void RunCore(bool initialise, bool startup);
+  // The console's own run of a TRACE entry of the core (ownRun_): the core
+  // takes the console's pending line, no typed one.
+  void RunOwnTraceEntry(void (*entry)());
   // A key typed into the console: text, Backspace or Enter.
   struct TypedEdit {
     enum Kind { kText, kBackspace, kEnter } kind = kText;

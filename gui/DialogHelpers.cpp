@@ -53,13 +53,6 @@ float MenuBarHeight() {
   return ImGui::GetTextLineHeight() + 2.0f * ImGui::GetStyle().FramePadding.y;
 }
 
-void PushCompactStyle() {
-  const ImGuiStyle& style = ImGui::GetStyle();
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                      ImVec2(style.FramePadding.x, std::trunc(style.FramePadding.y * 0.6f)));
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, std::trunc(style.ItemSpacing.y * 0.6f)));
-}
-
 void PositionNextWindow(ImVec2 position, bool& flag, ImVec2 pivot) {
   ImGui::SetNextWindowPos(position, flag ? ImGuiCond_Always : ImGuiCond_FirstUseEver, pivot);
   flag = false;
@@ -115,7 +108,6 @@ bool IsModalPopupOpen() { return ImGui::GetCurrentContext() != nullptr && ImGui:
 void OpenPopupByName(const char* name) { ImGui::OpenPopup(name); }
 
 void SetHoverDelay(float seconds) { g_hoverDelay = seconds; }
-float HoverDelay() { return g_hoverDelay; }
 
 bool IsItemHoveredAfterDelay() {
   return ImGui::IsItemHovered() && ImGui::GetCurrentContext()->HoveredIdTimer >= g_hoverDelay;
@@ -130,35 +122,13 @@ float TextCenteredCString(const char* text) {
   return width;
 }
 
-float TextCenteredLabel(const char* label, const char* value) {
-  return TextCenteredCString((std::string(label) + value).c_str());
-}
-
 float TextCenteredNumbered(const char* label, int n) {
   return TextCenteredCString((std::string(label) + std::to_string(n)).c_str());
-}
-
-char* DuplicateString(const char* text) {
-  if (text == nullptr) return nullptr;
-  const std::size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(n));
-  if (copy != nullptr) std::memcpy(copy, text, n);
-  return copy;
-}
-
-void UpperCase(char* text) {
-  for (; text != nullptr && *text != '\0'; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
-}
-
-void UpperCaseString(std::string& text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 void TrimTrailingBlanks(std::string& text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
 }
-
-char StringBack(const std::string& text) { return text.empty() ? '\0' : text.back(); }
 
 bool SameValue5(double a, double b) { return SamePrinted("%.5le", a, b, 14); }
 bool SameValue5f(float a, float b) { return SamePrinted("%.5le", a, b, 14); }

@@ -18,9 +18,6 @@ namespace aem {
 ImVec2 EmSize(float x, float y);
 float EmWidth(float n);
 float EmHeight(float n);
-inline ImVec2 SizeInEm(float x, float y) { return EmSize(x, y); }
-inline float WidthInEm(float n) { return EmWidth(n); }
-inline float HeightInLines(float n) { return EmHeight(n); }
 float StandardFieldWidth();
 // Width of one of n items in a row of `width` pixels (0: the window's
 // content width); height 0.
@@ -29,9 +26,6 @@ ImVec2 ColumnItemSize(int n, float width);
 float ColumnItemWidth(int n, float width, float spacing);
 float ContentWidth();
 float MenuBarHeight();
-// Pushes frame padding and item spacing with their y parts cut to 60 %;
-// the caller pops both style values.
-void PushCompactStyle();
 
 // Placement and focus.  A set flag forces the placement once and is
 // cleared; a clear flag places only on the window's first use ever.
@@ -59,22 +53,14 @@ void OpenPopupByName(const char* name);
 // menu's "Show Tool Tips" sets 0.3 or 1000), and whether the pointer has
 // rested on the last item for that long.
 void SetHoverDelay(float seconds);
-float HoverDelay();
 bool IsItemHoveredAfterDelay();
 
 // Text.
 void TextCentered(const std::string& text);
 float TextCenteredCString(const char* text);
-float TextCenteredLabel(const char* label, const char* value);
 float TextCenteredNumbered(const char* label, int n);
-// A copy from the C library's allocator, released by the receiver; null
-// gives null.
-char* DuplicateString(const char* text);
-void UpperCase(char* text);
-void UpperCaseString(std::string& text);
 inline void ToggleFlag(bool& flag) { flag = !flag; }
 void TrimTrailingBlanks(std::string& text);
-char StringBack(const std::string& text);
 
 // Comparison by printed form: equal when both print the same.
 bool SameValue5(double a, double b);   // "%.5le"

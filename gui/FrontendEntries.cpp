@@ -45,9 +45,6 @@ void fe_set_reentry_text(const int32_t* ints, int n) {
 void fe_console_write_string(const int32_t* ints, int n) {
   if (Console()) Console()->AddCoreLine(StringFromCoreInts(ints, n));
 }
-void fe_console_add_line(const int32_t* ints, int n) {
-  if (Console()) Console()->AddLine(StringFromCoreInts(ints, n));
-}
 void fe_console_write_error(const int32_t* ints, int n) {
   std::string text = StringFromCoreInts(ints, n);
   aem::NoteCoreErrorLine(text);
@@ -72,7 +69,6 @@ void fe_write_model_line(const int32_t* ints, int n) {
   std::fprintf(file, "%s\n", line.c_str());
 }
 
-void fe_print_line(const int32_t* ints, int n) { std::printf("%s\n", StringFromCoreInts(ints, n).c_str()); }
 // The core's console says what the failure means for the command; the
 // file and the system's reason go to standard error.
 namespace {
@@ -276,12 +272,6 @@ void fe_show_batch(CanvasBatch batch, bool on) {
   if (batch == CanvasBatch::overlay) graphics_window->ShowOverlayBatch(on);
 }
 
-bool fe_batch_shown(CanvasBatch batch) {
-  if (graphics_window == nullptr) return false;
-  if (batch == CanvasBatch::contour) return graphics_window->ContourBatchShown();
-  if (batch == CanvasBatch::overlay) return graphics_window->OverlayBatchShown();
-  return true;
-}
 
 // The canvas setting has no visible effect.
 void fe_set_canvas_setting(int) {}

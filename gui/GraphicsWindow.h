@@ -153,9 +153,7 @@ class GraphicsWindow {
   void PutOverlayBatch(sre::MeshBatch batch) { overlay_ = std::move(batch); }
   void ClearPathBatch() { path_.clear(); }
   void ShowContourBatch(bool show) { showContour_ = show; }
-  bool ContourBatchShown() const { return showContour_; }
   void ShowOverlayBatch(bool show) { showOverlay_ = show; }
-  bool OverlayBatchShown() const { return showOverlay_; }
   const sre::MeshBatch& BatchOf(Batch batch) const;
 
   // Frame.

@@ -106,7 +106,6 @@ class TavroView {
   void DragCamera(float x, float y);
   void SetBusy() { busy_ = true; }
   void ClearBusy() { busy_ = false; }
-  bool IsBusy() const { return busy_; }
   void ShowPleaseWait(const std::string& text);
   // The busy box of a computation (the core's long commands, a queue of
   // the dialogs' lines, a command file): shown once the work has lasted
@@ -170,7 +169,6 @@ class TavroView {
   // The automatic plot is owed for a grid the core made: noted already,
   // or marked by the core and not yet read back.
   bool ContoursOwed() const;
-  void SetPlotPending(bool pending) { plotPending_ = pending; }
   bool PlotPending() const { return plotPending_; }
   // The "new model": the core-wide reset, the element model emptied, the
   // canvas's plots cleared and its window taken from the core again, the
@@ -184,7 +182,6 @@ class TavroView {
   bool PlaceBasemapMesh();
   void ShowTransformBasemap(bool& open);
   bool BasemapLoaded() const { return basemapLoaded_; }
-  bool BasemapShown() const { return showBasemap_; }
   const MeshPlacement& BasemapOwnPlacement() const { return basemapOwn_; }
   std::shared_ptr<sre::Mesh> BasemapMesh() const { return basemapMesh_; }
   std::shared_ptr<sre::Material> BasemapMaterial() const { return basemapMaterial_; }
@@ -196,8 +193,6 @@ class TavroView {
   bool InputToolsShown() const { return showInputTools_; }
   bool ResultToolsShown() const { return showResultTools_; }
   bool ShortcutsShown() const { return showShortcuts_; }
-  bool DemoShown() const { return showDemo_; }
-  bool SmoothLines() const { return smoothLines_; }
   Toolkit_c* InputToolkit() const { return inputToolkit_; }
   Toolkit_c* ResultToolkit() const { return resultToolkit_; }
 
@@ -261,7 +256,6 @@ class TavroView {
   bool EscapePressed() const { return escapePressed_; }
   void ClearEscape() { escapePressed_ = false; }
   bool ConsoleShown() const { return showConsole_; }
-  bool ViewContextMenuAllowed() const { return viewContextMenuAllowed_; }
   // Error boxes show even in a hidden window (the Testing menu's dump).
   bool ShowErrorsWhenHidden() const { return showErrorsWhenHidden_; }
 

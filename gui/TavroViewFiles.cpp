@@ -198,7 +198,10 @@ bool TavroView::WriteModel(const std::string& path, bool selectedOnly) {
   // says so.  The model's report lines name the file itself.
   const int boxes = QueuedMessageCount();
   if (selectedOnly ? model_container->WriteSelected(path, path) : model_container->WriteModelFile(path, path)) {
-    if (!selectedOnly) NoteModelSaved();
+    if (!selectedOnly) {
+      noteSavedPending_ = false;
+      savedModelText_ = model_container->WrittenModelText();
+    }
     return true;
   }
   // A file that could not be opened has said so already.

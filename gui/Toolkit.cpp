@@ -6,6 +6,7 @@
 
 #include "gui/DialogHelpers.h"
 #include "gui/TavroView.h"
+#include "gui/model/PlanarGeometry.h"
 
 namespace aem {
 
@@ -19,9 +20,8 @@ std::string Cut(const char* text, std::size_t length) {
 
 }  // namespace
 
-Tool_c::Tool_c(const char* shortName, const char*, Toolkit_c* toolkit)
-    : shortName_(Cut(shortName, kMaxNameLength)), toolkit_(toolkit) {
-  if (toolkit_ != nullptr) toolkit_->AddTool(this);
+Tool_c::Tool_c(const char* shortName, const char*, Toolkit_c* toolkit) : shortName_(Cut(shortName, kMaxNameLength)) {
+  if (toolkit != nullptr) toolkit->AddTool(this);
 }
 
 WorldPoint Tool_c::GetCoordinate() {
@@ -145,5 +145,9 @@ void Toolkit_c::ShowWindow(bool& open) {
   ImGui::End();
   ImGui::PopStyleVar(2);
 }
+
+bool ClickTool_c::LeftPress(float x, float y) { return Press(ClickedPoint(x, y)); }
+bool DragTool_c::MouseMove(float x, float y, bool) { return Move(ClickedPoint(x, y)); }
+bool DragTool_c::LeftRelease(float x, float y) { return Release(ClickedPoint(x, y)); }
 
 }  // namespace aem

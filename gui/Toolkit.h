@@ -57,10 +57,8 @@ class Tool_c {
   virtual WorldPoint GetCoordinate();
   virtual bool HasCoordinate() { return false; }
   virtual bool SetCoordinatePicked(bool) { return false; }
-  virtual void Idle() {}
 
   const std::string& ShortName() const { return shortName_; }
-  Toolkit_c* GetToolkit() const { return toolkit_; }
   const std::string& Tooltip() const { return tooltip_; }
   void SetTooltip(std::string text) { tooltip_ = std::move(text); }
 
@@ -75,8 +73,34 @@ class Tool_c {
 
  private:
   std::string shortName_;
-  Toolkit_c* toolkit_;
   std::string tooltip_ = "MISSING TOOLTIP";
+};
+
+// A tool that acts where it is clicked: a left press goes at the clicked
+// point (ClickedPoint) to Press, a right press at the window's point to
+// Select.
+class ClickTool_c : public Tool_c {
+ public:
+  using Tool_c::Tool_c;
+  bool LeftPress(float x, float y) override;
+  bool MouseMove(float, float, bool) override { return true; }
+  bool LeftRelease(float, float) override { return true; }
+  bool RightPress(float x, float y) override { return Select({x, y}); }
+
+  virtual bool Press(WorldPoint p) = 0;
+  virtual bool Select(WorldPoint p) = 0;
+};
+
+// A click tool that drags what it picks: the moves and the release go at
+// the clicked point to Move and Release.
+class DragTool_c : public ClickTool_c {
+ public:
+  using ClickTool_c::ClickTool_c;
+  bool MouseMove(float x, float y, bool leftHeld) override;
+  bool LeftRelease(float x, float y) override;
+
+  virtual bool Move(WorldPoint p) = 0;
+  virtual bool Release(WorldPoint p) = 0;
 };
 
 class Toolkit_c {

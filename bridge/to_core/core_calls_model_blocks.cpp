@@ -26,13 +26,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Double-root elements
 
-// The RAD and DELT that a session starts with.
-constexpr float kStartRadius = 2.0f;
-constexpr float kStartDelta = 0.5f;
-
-// The pole radius an element takes at its entry, as the module computes it.
-float pole_radius_of(float radius, float delta) { return (1.0f - delta) * radius; }
-
 bool delta_usable(float delta) { return delta > 0.0f && delta < 1.0f; }
 
 // A DELT that gives `pole` at RAD `radius`, or 0 when none does: the
@@ -43,7 +36,7 @@ float delta_for(float pole, float radius) {
   float candidate = guess;
   for (int step = 0; step < 3; ++step) candidate = std::nextafter(candidate, -1.0f);
   for (int step = 0; step < 7; ++step, candidate = std::nextafter(candidate, 2.0f))
-    if (delta_usable(candidate) && pole_radius_of(radius, candidate) == pole) return candidate;
+    if (delta_usable(candidate) && droot_pole_radius(radius, candidate) == pole) return candidate;
   return 0.0f;
 }
 
@@ -52,8 +45,8 @@ float delta_for(float pole, float radius) {
 // alone at the RAD in force, at the start's or at the final one; else RAD
 // twice the pole radius at DELT 0.5, which gives it exactly.
 void entry_settings(float pole, float final_radius, float& radius, float& delta) {
-  if (pole_radius_of(radius, delta) == pole) return;
-  for (const float r : {radius, kStartRadius, final_radius}) {
+  if (droot_pole_radius(radius, delta) == pole) return;
+  for (const float r : {radius, kDrootRadiusStart, final_radius}) {
     if (const float d = delta_for(pole, r); d != 0.0f) {
       radius = r;
       delta = d;
@@ -78,7 +71,7 @@ void core_droot_write_model() {
   gui_write_model_line("droot");
   // TOL acts on every element at the solve: the final one.
   model_line("  tol", droot_tol());
-  float radius = kStartRadius, delta = kStartDelta;
+  float radius = kDrootRadiusStart, delta = kDrootDeltaStart;
   // The elements without poles first: POLE cannot set the number of poles
   // back to 0 without an error line.  The module's return sorts them by
   // layer and kind again, keeping their order within each group (so that
@@ -127,14 +120,11 @@ void core_droot_write_model() {
 
 void core_vden_write_text() {
   const VdenTable& t = vden_table();
-  // The values a session starts with (VdenTable's own).
-  constexpr double kStartAccuracy = 0.005;
-  constexpr int kStartIterations = 20;
   gui_write_model_line("vdens");
   // DBLE, ACCU, MAXI and the tolerances are read as doubles.
   gui_write_model_line("  dblepoint " + model_double_text(t.tolerance));
-  if (t.accuracy != kStartAccuracy) gui_write_model_line("  accuracy " + model_double_text(t.accuracy));
-  if (t.max_iterations != kStartIterations) gui_write_model_line("  maxiter " + std::to_string(t.max_iterations));
+  if (t.accuracy != kVdenAccuracyStart) gui_write_model_line("  accuracy " + model_double_text(t.accuracy));
+  if (t.max_iterations != kVdenIterationsStart) gui_write_model_line("  maxiter " + std::to_string(t.max_iterations));
   if (!t.kernel_linear) gui_write_model_line("  cubic");
   if (t.farfield) gui_write_model_line("  farcor on");
   for (int layer = 1; layer <= aquifer_layer_count(); ++layer) {

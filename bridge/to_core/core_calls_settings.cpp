@@ -1,8 +1,8 @@
 // The module settings that change results and that no element's line of
 // the model file carries: written as blocks of their own ahead of the
-// elements, when they differ from their values at the start of a run (or,
-// where a reset gives other values than the start, whenever the module
-// has elements).
+// elements, when they differ from the modules' own start values (as a run
+// begins and as their resets leave them; or, where a reset gives other
+// values than the start, whenever the module has elements).
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,17 +20,6 @@
 #include "wells/wells.h"
 
 namespace {
-
-// The start values, as a run begins and as the modules' resets leave them.
-constexpr float kWellFactorStart = 1.0f;
-constexpr float kWellSbfarStart = 400.0f;
-constexpr float kArelFarFactorStart = 1.5f;
-constexpr float kCurviSbfarStart = 0.65f;
-constexpr float kCurviFactorStart = 15.0f;
-constexpr double kPolygonToleranceStart = 1.0e-8;
-constexpr double kPolygonNodeStart = 1.0e-7;
-constexpr double kPolygonSideStart = 0.0;
-constexpr double kStringToleranceStart = 1.0e-4;
 
 void setting(std::vector<std::string>& block, const char* word, double value) {
   block.push_back(std::string("  ") + word + " " + str_exact_number(value));
@@ -50,9 +39,9 @@ std::vector<std::string> core_module_settings_lines(bool doublets, bool varels, 
   // POLYGON and STRING: the tolerances of the polygons' intersections and
   // of the strings' straight segments (read as doubles).
   std::vector<std::string> polygon;
-  if (bn_tolerance() != kPolygonToleranceStart) polygon.push_back("  tol " + model_double_text(bn_tolerance()));
-  if (bn_node_factor() != kPolygonNodeStart) polygon.push_back("  tnod " + model_double_text(bn_node_factor()));
-  if (bn_side_factor() != kPolygonSideStart) polygon.push_back("  tsid " + model_double_text(bn_side_factor()));
+  if (bn_tolerance() != kBnToleranceStart) polygon.push_back("  tol " + model_double_text(bn_tolerance()));
+  if (bn_node_factor() != kBnNodeFactorStart) polygon.push_back("  tnod " + model_double_text(bn_node_factor()));
+  if (bn_side_factor() != kBnSideFactorStart) polygon.push_back("  tsid " + model_double_text(bn_side_factor()));
   add_block(lines, "polygon", polygon);
   std::vector<std::string> string;
   if (std::fabs(string_tolerance()) != kStringToleranceStart)

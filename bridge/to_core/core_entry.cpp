@@ -61,7 +61,6 @@ void core_run_main(bool initialise, bool startup) {
 void core_startup_grid() { grid_default_write_computed(); }
 void core_section_entry() { entry_trace_section(); }
 void core_trace_entry() { entry_trace_resume(); }
-void core_entry_noop() { entry_idle(); }
 void core_trace_start() { entry_trace_start(); }
 void core_end_run() { cmd_end_run(); }
 void core_catch_ending_signals() { catch_ending_signals(); }

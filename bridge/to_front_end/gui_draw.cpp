@@ -24,7 +24,6 @@ void gui_set_pen_colour(int code) { fe_set_pen_colour(code); }
 void gui_move_to(double x, double y) { fe_move_to(x, y); }
 void gui_line_to(double x, double y) { fe_line_to(x, y); }
 void gui_set_canvas_flag(bool on) { fe_show_batch(CanvasBatch::contour, on); }
-bool gui_get_canvas_flag() { return fe_batch_shown(CanvasBatch::contour); }
 void gui_set_trace_canvas_flag(bool on) { fe_show_batch(CanvasBatch::overlay, on); }
 void gui_set_canvas_setting(int value) { fe_set_canvas_setting(value); }
 

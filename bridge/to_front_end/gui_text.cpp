@@ -82,7 +82,6 @@ void gui_set_reentry_text(std::string_view text) {
 }
 
 void gui_console_write_string(const int32_t* text, int n) { fe_console_write_string(text, n); }
-void gui_console_add_line(const int32_t* text, int n) { fe_console_add_line(text, n); }
 void gui_console_write_error(const int32_t* text, int n) { fe_console_write_error(text, n); }
 void gui_console_put_char(int code) { fe_console_put_char(code); }
 void gui_console_clear() { fe_console_clear(); }
@@ -107,11 +106,6 @@ void gui_fatal_error(std::string_view text) {
 void gui_write_model_line(std::string_view text) {
   IntText it = convert(text);
   fe_write_model_line(it.ints, it.n);
-}
-
-void gui_print_line(std::string_view text) {
-  IntText it = convert(text);
-  fe_print_line(it.ints, it.n);
 }
 
 void gui_discard_text(std::string_view text) { (void)convert(text); }

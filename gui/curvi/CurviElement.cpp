@@ -296,37 +296,16 @@ void CurviElement_c::DrawInStateColor() {
   DrawNodes();
 }
 
-void CurviElement_c::DrawHighlighted() {
-  if (graphics_window != nullptr) graphics_window->SetPenColor(12);
-  Draw();
-}
-
 void CurviElement_c::DrawNodes() {
   if (visible == 0) return;
   if (state >= 1) DrawFilledCircleMarker(z1.real(), z1.imag(), 6);
   if (state == 3) DrawFilledCircleMarker(z2.real(), z2.imag(), 6);
 }
 
-void CurviElement_c::DrawNodesInStateColor() {
-  SetElementPen(*this);
-  DrawNodes();
-}
-
-void CurviElement_c::DrawEndNode(int which) {
-  if (visible == 0) return;
-  const PointDp p = which == 1 ? z1 : z2;
-  DrawCircleMarker(p.real(), p.imag(), 6);
-}
-
 void CurviElement_c::DrawHandle() {
   if (visible == 0 || state != 3) return;
   const PointDp h = HandlePoint();
   DrawPlusMarker(h.real(), h.imag(), 9);
-}
-
-void CurviElement_c::DrawHandleInStateColor() {
-  SetElementPen(*this);
-  DrawHandle();
 }
 
 void CurviElement_c::DrawDataPoints() {

@@ -85,16 +85,11 @@ class CurviElement_c : public Geometry_c {
   // Drawing.
   void DrawCurveToStart(PointDp from);
   void DrawCurveToEnd(PointDp from);
-  void DrawHighlighted();
   void DrawDataPoints();
   void DrawDataPointsInStateColor();
   void DrawSelectedDataPoints();
-  void DrawNodesInStateColor();
-  // A circle of 6 pixels at z1 (which 1) or z2.
-  void DrawEndNode(int which);
   // A plus of 9 pixels at the handle point of a complete element.
   void DrawHandle();
-  void DrawHandleInStateColor();
 
   // Geometry on the curve.
   PointDp LocalCoord(PointDp z) const;
@@ -154,7 +149,6 @@ class CurviElement_c : public Geometry_c {
     return CanPlace(false, q, p, r, project, tol);
   }
   void PlaceEnd(PointDp q, PointDp p, PointDp r, int project, double tol) { Place(false, q, p, r, project, tol); }
-  int CanJoinSmoothly(PointDp p, int endSelector, double tol);
   int FindMeetingPoint(CurviElement_c* other, PointDp& p, double tol);
   int ReshapeThrough(PointDp target, PointDp startGuide, PointDp startNode, int startFixed, PointDp& outZ1,
                      PointDp& outZm, PointDp& outZ2, PointDp endNode, PointDp endGuide, int endFixed, double tol);

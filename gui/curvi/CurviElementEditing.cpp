@@ -237,23 +237,6 @@ void CurviElement_c::Place(bool start, PointDp q, PointDp p, PointDp r, int proj
 // ---------------------------------------------------------------------------
 // Joining neighbours
 
-int CurviElement_c::CanJoinSmoothly(PointDp p, int endSelector, double tol) {
-  if (state != 3) return 1;
-  const PointDp junction = endSelector == 2 ? z2 : z1;
-  const PointDp far = endSelector == 2 ? z1 : z2;
-  PointDp Z;
-  core_line_local_coord(Z, zm, junction, p);
-  if (!(Z.real() < -1.0)) return 0;
-  if (IsNearlyStraight(tol) != 0 && DistanceFromLine(zm, junction, p) <= Coincidence() &&
-      DistanceFromLine(far, junction, p) <= Coincidence() && IsValidShape(tol) != 0)
-    return 1;
-  SavedPoints saved(*this);
-  PointDp trial;
-  if (LineIntersection(far, zm, junction, p, trial) == 0) return 0;
-  zm = trial;
-  return IsValidShape(tol);
-}
-
 int CurviElement_c::FindMeetingPoint(CurviElement_c* other, PointDp& p, double tol) {
   for (int pass = 0; pass < kMeetingPasses; ++pass) {
     PointDp a = p, b = p;

@@ -131,7 +131,6 @@ class CurviString_c : public Geometry_c {
   int CountDataPoints(int typeCode, int layer) const;
   int DataPointCount() const;
   int NodeCount() const { return elements.Used() + 1; }
-  int EndElementCount() const { return 0; }
   // The key, then end of edit, change mark and owner.
   void SetKeyAndRefresh(const std::string& text);
 

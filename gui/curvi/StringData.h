@@ -200,7 +200,6 @@ class CUQDrain_c final : public CU_c {
  public:
   CUQDrain_c();
   void WriteInput(FILE* file) override;
-  double& total_discharge() { return value[0]; }
 };
 
 class CUHead_c final : public CU_c {

@@ -29,11 +29,11 @@ bool SelectAt(WorldPoint p, double tolerance) {
 
 }  // namespace
 
-AddPolyAQTool_c::AddPolyAQTool_c(Toolkit_c* toolkit) : Tool_c("+AQ", "addaq", toolkit) {
+AddPolyAQTool_c::AddPolyAQTool_c(Toolkit_c* toolkit) : ClickTool_c("+AQ", "addaq", toolkit) {
   SetTooltip("Create a new Polygon-Aquifer (Inhomogeneity) element");
 }
 
-MovePolyAQTool_c::MovePolyAQTool_c(Toolkit_c* toolkit) : Tool_c("AQ", "circle", toolkit) {
+MovePolyAQTool_c::MovePolyAQTool_c(Toolkit_c* toolkit) : DragTool_c("AQ", "circle", toolkit) {
   SetTooltip("Move a Polygon-Aquifer (Inhomogeneity) element");
 }
 

@@ -16,34 +16,25 @@ namespace aem {
 
 class PolyAquifer_c;
 
-class AddPolyAQTool_c : public Tool_c {
+class AddPolyAQTool_c : public ClickTool_c {
  public:
   explicit AddPolyAQTool_c(Toolkit_c* toolkit = nullptr);
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float, float, bool) override { return true; }
-  bool LeftRelease(float, float) override { return true; }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
 
-  bool Press(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 };
 
-class MovePolyAQTool_c : public Tool_c {
+class MovePolyAQTool_c : public DragTool_c {
  public:
   explicit MovePolyAQTool_c(Toolkit_c* toolkit = nullptr);
   bool Activate() override {
     dragging = 0;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
-  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
-
-  bool Press(WorldPoint p);
-  bool Move(WorldPoint p);
-  bool Release(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Move(WorldPoint p) override;
+  bool Release(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   int dragging = 0;
   PolyAquifer_c* dragged = nullptr;

@@ -267,6 +267,9 @@ class ArrayContainer_c {
   // to the user, and a model whose text moved since it was saved or opened
   // holds work that is not saved.
   std::string ModelText();
+  // The model's text as the last Save of the whole model wrote it (the
+  // file's text without the window, and what the file cannot carry).
+  const std::string& WrittenModelText() const { return writtenModelText_; }
   // Notes the core's aquifer as the start-up model's (at the start and
   // after Project > New).
   void NoteStartupModel();
@@ -355,8 +358,10 @@ class ArrayContainer_c {
   void PolyAquifersFromTavro();
   void InfAquifersToTavro();
   void PolyAquifersToTavro();
-  void ResendAquifers();
-  void WriteInfAquifer(FILE* out, int layer);
+  // `window`: the canvas's window ahead of layer 1's aquifers (the file's;
+  // the model's text leaves it out), its place in the body kept in
+  // windowSpan_.
+  void WriteInfAquifer(FILE* out, int layer, bool window = true);
   // The given block and the density settings, written when layer 1 has a
   // global aquifer, after the global aquifers of every layer: a layer line
   // of either makes that layer one in use, and leaving the AQUIFER module
@@ -416,7 +421,6 @@ class ArrayContainer_c {
   void DeleteSelectedAquitards();
   // Toggles the first element of the kind's current list hit at the point.
   bool ToggleAquitardAt(AquitardLists& lists, WorldPoint p, double tolerance);
-  void RemoveAquitard(AquitardLists& lists, AT_c* element);
   void DeleteAquitard(AquitardLists& lists, AT_c* element);
   // An "atard" block of the kind in the layer and position (leaky: the
   // boundary and 0).
@@ -438,14 +442,6 @@ class ArrayContainer_c {
   int SelectedLeakyArelCount() const;
   int SelectedGivenArelCount() const;
   int SelectedMResArelCount() const;
-  void WriteResArels(FILE* out, int layer, int topFlag);
-  void WriteGivenArels(FILE* out, int layer, int topFlag);
-  void WriteMResArels(FILE* out, int layer, int topFlag);
-  void WriteLeakyArels(FILE* out, int boundary);
-  void WriteSelectedResArels(FILE* out, int layer, int topFlag);
-  void WriteSelectedGivenArels(FILE* out, int layer, int topFlag);
-  void WriteSelectedMResArels(FILE* out, int layer, int topFlag);
-  void WriteSelectedLeakyArels(FILE* out, int boundary);
   void WriteArelMembers(FILE* out, int layer, int topFlag, ML_c* const* elements, int count);
   // The lists of the varel kind named by a TypeName ("Given Const VA" is
   // in the given list); null for another name.
@@ -578,7 +574,6 @@ class ArrayContainer_c {
   bool AllocLeakyVarels(int first, int last);
   bool AllocGivenVarels(int first, int last);
   bool AllocMResVarels(int first, int last);
-  bool AllocPhreaticVarels(int first, int last);
   void VarelsToTavro();
   void VarelsFromTavro();
   // Holds every resistance, leaky and multi-resistance varel whose
@@ -587,7 +582,6 @@ class ArrayContainer_c {
   int CheckVarelAquitardDefaults(int report);
   // Toggles the first varel of the kind's current list hit at the point.
   bool ToggleVarelAt(VarelLists& lists, WorldPoint p, double tolerance);
-  void RemoveVarel(VarelLists& lists, ML_c* varel);
   void DeleteVarel(VarelLists& lists, ML_c* varel);
   void DeleteSelectedVarels();
   void DrawVarels();
@@ -618,8 +612,6 @@ class ArrayContainer_c {
   int WarelCount() const;
   int WarelSequenceCount() const;
   int SelectedWarelSequenceCount() const;
-  // The pass of the running read-back of the warels (0 outside one).
-  int WarelReadPass() const { return warelReadPass; }
 
   // -------------------------------------------------------------------------
   // The tree of member containers (MemberContainer.h) from its root
@@ -676,7 +668,12 @@ class ArrayContainer_c {
 
  private:
   bool Write(const std::string& path, const std::string& shownName, bool selectedOnly);
-  void WriteBody(FILE* out, bool selectedOnly);
+  void WriteBody(FILE* out, bool selectedOnly, bool window);
+  // The body formed in memory (the core's model lines go there too).
+  std::string Body(bool selectedOnly, bool window);
+  // Where the window's lines stand in the body last formed.
+  long windowSpan_[2] = {0, 0};
+  std::string writtenModelText_;
   void Report(const std::string& shownName, bool selectedOnly);
   void WriteAquitardBlocks(FILE* out, int layer, bool selectedOnly);
   void WriteArelBlocks(FILE* out, int layer, bool selectedOnly);

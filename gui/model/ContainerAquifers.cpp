@@ -3,6 +3,7 @@
 // layers, in creation order), their limits, selection, transfer and model
 // file blocks, and the automatic-doublet settings.
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -158,24 +159,14 @@ void ArrayContainer_c::PolyAquifersToTavro() {
   values.ClearModified(kCategoryAquifer);
 }
 
-void ArrayContainer_c::ResendAquifers() {
-  Values_c& values = ModelValues();
-  if (!values.IsModified(kCategoryAquifer)) return;
-  PolygonsToTavro();
-  InfAquifersToTavro();
-  SendInhomogeneities(*this);
-  core_set_aquifer_data_layer(0);
-  values.ClearModified(kCategoryAquifer);
-}
-
 // ---------------------------------------------------------------------------
 // The model file
 
-void ArrayContainer_c::WriteInfAquifer(FILE* out, int layer) {
+void ArrayContainer_c::WriteInfAquifer(FILE* out, int layer, bool window) {
   bool any = false;
   for (int i = 0; i < infAquifers.Used() && !any; ++i) any = infAquifers[i]->GetLayer() == layer;
   if (!any) return;
-  if (layer == 1 && graphics_window != nullptr) {
+  if (window && layer == 1 && graphics_window != nullptr) {
     // The window, ahead of the aquifers: the box of the model's elements,
     // drawn by the core layer by layer (the core's lines go to the open
     // file).
@@ -184,7 +175,9 @@ void ArrayContainer_c::WriteInfAquifer(FILE* out, int layer) {
     graphics_window->BeginBounds();
     for (int n = 1; n <= ModelValues().LayerCount(); ++n) core_draw_layout(n);
     const bool drawn = graphics_window->EndBounds(box);
+    windowSpan_[0] = std::ftell(out);
     graphics_window->Window().WriteWindow(out, drawn ? box : nullptr);
+    windowSpan_[1] = std::ftell(out);
   }
   for (int i = 0; i < infAquifers.Used(); ++i) {
     if (infAquifers[i]->GetLayer() != layer) continue;

@@ -162,11 +162,6 @@ bool ArrayContainer_c::ToggleAquitardAt(AquitardLists& lists, WorldPoint p, doub
   return lists.ToggleHitAt(p.real(), p.imag(), tolerance);
 }
 
-void ArrayContainer_c::RemoveAquitard(AquitardLists& lists, AT_c* element) {
-  if (!lists.all.Contains(element)) return;
-  lists.Forget(element);
-}
-
 void ArrayContainer_c::DeleteAquitard(AquitardLists& lists, AT_c* element) {
   if (!lists.all.Contains(element)) return;
   lists.Forget(element);

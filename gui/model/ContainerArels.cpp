@@ -117,30 +117,6 @@ void WriteArels(ArrayContainer_c& container, FILE* out, const VarelLists& lists,
 
 }  // namespace
 
-void ArrayContainer_c::WriteResArels(FILE* out, int layer, int topFlag) {
-  WriteArels(*this, out, resVarels, layer, topFlag, false);
-}
-void ArrayContainer_c::WriteGivenArels(FILE* out, int layer, int topFlag) {
-  WriteArels(*this, out, givenVarels, layer, topFlag, false);
-}
-void ArrayContainer_c::WriteMResArels(FILE* out, int layer, int topFlag) {
-  WriteArels(*this, out, mresVarels, layer, topFlag, false);
-}
-// The leaky kind lies on a boundary: its layer is the boundary number.
-void ArrayContainer_c::WriteLeakyArels(FILE* out, int boundary) { WriteArels(*this, out, leakyVarels, boundary, 0, false); }
-void ArrayContainer_c::WriteSelectedResArels(FILE* out, int layer, int topFlag) {
-  WriteArels(*this, out, resVarels, layer, topFlag, true);
-}
-void ArrayContainer_c::WriteSelectedGivenArels(FILE* out, int layer, int topFlag) {
-  WriteArels(*this, out, givenVarels, layer, topFlag, true);
-}
-void ArrayContainer_c::WriteSelectedMResArels(FILE* out, int layer, int topFlag) {
-  WriteArels(*this, out, mresVarels, layer, topFlag, true);
-}
-void ArrayContainer_c::WriteSelectedLeakyArels(FILE* out, int boundary) {
-  WriteArels(*this, out, leakyVarels, boundary, 0, true);
-}
-
 void ArrayContainer_c::WriteArelMembers(FILE* out, int layer, int topFlag, ML_c* const* elements, int count) {
   const ML_c* first = nullptr;
   for (int i = 0; i < count && first == nullptr; ++i)

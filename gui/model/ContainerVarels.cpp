@@ -152,9 +152,6 @@ bool ArrayContainer_c::AllocGivenVarels(int first, int last) {
 bool ArrayContainer_c::AllocMResVarels(int first, int last) {
   return AllocInto<MLMRes_c>(mresVarels, VarelCount() - mresVarels.all.count, first, last, true);
 }
-bool ArrayContainer_c::AllocPhreaticVarels(int first, int last) {
-  return AllocInto<MLPhreaticStorage_c>(phreaticVarels, VarelCount() - phreaticVarels.all.count, first, last, false);
-}
 
 // ---------------------------------------------------------------------------
 // Transfer
@@ -264,10 +261,6 @@ int ArrayContainer_c::CheckVarelAquitardDefaults(int report) {
 
 bool ArrayContainer_c::ToggleVarelAt(VarelLists& lists, WorldPoint p, double tolerance) {
   return lists.ToggleHitAt(p.real(), p.imag(), tolerance);
-}
-
-void ArrayContainer_c::RemoveVarel(VarelLists& lists, ML_c* varel) {
-  if (lists.all.Contains(varel)) lists.Forget(varel);
 }
 
 void ArrayContainer_c::DeleteVarel(VarelLists& lists, ML_c* varel) {

@@ -148,7 +148,6 @@ class AEMObject_c {
   // The object's lines of the model file.
   virtual void WriteInput(FILE* file) = 0;
   virtual void Draw() = 0;
-  virtual void DrawBracketed() { Draw(); }
   virtual void DrawInStateColorBracketed() { DrawInStateColor(); }
   // Chooses the pen by state (5 selected, else 12 under edit, else the
   // family's own), then draws.
@@ -257,10 +256,6 @@ class Point_c : public Element_c {
   // The command keyword of the kind.
   virtual const char* Keyword() const = 0;
 
-  void GetPoint(double& px, double& py) const {
-    px = x;
-    py = y;
-  }
   // Moves the point; nothing when it is where it is.
   void SetPoint(double px, double py);
   int IsPlaced() const { return placed; }

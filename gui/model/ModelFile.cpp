@@ -82,18 +82,38 @@ bool ArrayContainer_c::Write(const std::string& path, const std::string& shownNa
     ShowError("Could not open the file " + path + " \n" + std::strerror(error));
     return false;
   }
-  // The core's model lines go to the open file.
-  file = out;
-  WriteBody(out, selectedOnly);
-  file = nullptr;
+  // The body is formed once: the file takes it whole, and the model's text
+  // that Save leaves as saved is the same body without the window.
+  const std::string body = Body(selectedOnly, true);
+  std::fwrite(body.data(), 1, body.size(), out);
   // A file that could not be written whole is not reported as written, and
   // does not take the name (the file of that name stays as it was).
-  if (core_stage_finish(staged, out, std::ferror(out) == 0) != 0) return false;
+  if (core_stage_finish(staged, out, !body.empty() && std::ferror(out) == 0) != 0) return false;
+  if (!selectedOnly) {
+    const auto from = static_cast<std::size_t>(windowSpan_[0]), to = static_cast<std::size_t>(windowSpan_[1]);
+    writtenModelText_ = body.substr(0, from) + body.substr(to) + LeftOutOfModelFile(false);
+  }
   Report(shownName, selectedOnly);
   return true;
 }
 
-void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
+std::string ArrayContainer_c::Body(bool selectedOnly, bool window) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return {};
+  windowSpan_[0] = windowSpan_[1] = 0;
+  // The core's model lines go to the body too.
+  file = out;
+  WriteBody(out, selectedOnly, window);
+  file = nullptr;
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly, bool window) {
   std::fprintf(out, "  return\n");
   // The model's title, when it has one, comes back through TITL.
   if (!selectedOnly) {
@@ -125,7 +145,7 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
     if (!selectedOnly) core_droot_write_model();
     WriteStrings(out, selectedOnly);
   } else {
-    for (int layer = 1; layer <= layers; ++layer) WriteInfAquifer(out, layer);
+    for (int layer = 1; layer <= layers; ++layer) WriteInfAquifer(out, layer, window);
     WriteFlowSettings(out);
     writePolygons();
     for (int layer = 1; layer <= layers; ++layer) {
@@ -166,28 +186,9 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly) {
   std::fprintf(out, "switch\n  end\n");
 }
 
-std::string ArrayContainer_c::ModelText() {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  if (out == nullptr) return {};
-  file = out;
-  WriteBody(out, false);
-  file = nullptr;
-  std::fclose(out);
-  // The canvas's window, which every zoom and pan moves, is the view of the
-  // model, no work on it.
-  std::string text;
-  std::string_view written(buffer, size);
-  while (!written.empty()) {
-    const std::size_t end = std::min(written.find('\n'), written.size() - 1) + 1;
-    const std::string_view line = written.substr(0, end);
-    if (!line.starts_with("window ") && !line.starts_with("fitwindow")) text += line;
-    written.remove_prefix(end);
-  }
-  std::free(buffer);
-  return text + LeftOutOfModelFile(false);
-}
+// The canvas's window, which every zoom and pan moves, is the view of the
+// model, no work on it: the text leaves it out.
+std::string ArrayContainer_c::ModelText() { return Body(false, false) + LeftOutOfModelFile(false); }
 
 std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
   std::string text;

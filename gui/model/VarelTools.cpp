@@ -62,7 +62,7 @@ T* NewVarel(ArrayContainer_c& container, VarelLists& lists, const char* kindName
 // AddMLTool_c
 
 // Neither varel tool sets a tooltip: both keep the base's text.
-AddMLTool_c::AddMLTool_c(Toolkit_c* toolkit) : Tool_c("+VA", "addml", toolkit) {}
+AddMLTool_c::AddMLTool_c(Toolkit_c* toolkit) : ClickTool_c("+VA", "addml", toolkit) {}
 
 bool AddMLTool_c::Press(WorldPoint p) {
   pickTolerance = PickTolerance();
@@ -158,7 +158,7 @@ void AddMLTool_c::ShowOptionsWindow() {
 // ---------------------------------------------------------------------------
 // MoveMLTool_c
 
-MoveMLTool_c::MoveMLTool_c(Toolkit_c* toolkit) : Tool_c("VA", "circle", toolkit) {}
+MoveMLTool_c::MoveMLTool_c(Toolkit_c* toolkit) : DragTool_c("VA", "circle", toolkit) {}
 
 bool MoveMLTool_c::Press(WorldPoint p) {
   pickTolerance = PickTolerance();

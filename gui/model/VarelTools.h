@@ -18,7 +18,7 @@ namespace aem {
 
 class ML_c;
 
-class AddMLTool_c : public Tool_c {
+class AddMLTool_c : public ClickTool_c {
  public:
   explicit AddMLTool_c(Toolkit_c* toolkit = nullptr);
   // Activating the tool opens the "Add Varels" window.
@@ -26,22 +26,18 @@ class AddMLTool_c : public Tool_c {
     optionsOpen = true;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float, float, bool) override { return true; }
-  bool LeftRelease(float, float) override { return true; }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
   // The "Add Varels" window, every frame while its options are open.
   void ShowOptionsWindow() override;
 
   // Adds a varel of the tool's kind at the point; false when refused.
-  bool Press(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   // What a left click adds: a TypeCode of the three kinds.
   int kind = kTypeResistanceVA;
 };
 
-class MoveMLTool_c : public Tool_c {
+class MoveMLTool_c : public DragTool_c {
  public:
   explicit MoveMLTool_c(Toolkit_c* toolkit = nullptr);
   // Any half-finished drag is forgotten.
@@ -49,15 +45,10 @@ class MoveMLTool_c : public Tool_c {
     buttonDown = picked = 0;
     return true;
   }
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
-  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
-
-  bool Press(WorldPoint p);
-  bool Move(WorldPoint p);
-  bool Release(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Move(WorldPoint p) override;
+  bool Release(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   int buttonDown = 0;
   int picked = 0;

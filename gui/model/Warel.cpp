@@ -282,22 +282,8 @@ void Warel_c::DrawAtBoundary(int layerNumber, int top) {
   if (Warel_c* w = AtBoundary(layerNumber, top)) w->Draw();
 }
 
-void Warel_c::DrawInStateColorAtBoundary(int layerNumber, int top) {
-  if (Warel_c* w = AtBoundary(layerNumber, top)) w->DrawInStateColor();
-}
-
 void Warel_c::ToggleAtBoundary(int layerNumber, int top) {
   if (Warel_c* w = AtBoundary(layerNumber, top)) w->ToggleSelected();
-}
-
-void Warel_c::BeginEditDown() {
-  if (model_container == nullptr) return;
-  for (Warel_c* w : Down(this)) model_container->BeginEdit(w);
-}
-
-void Warel_c::EndEditDown() {
-  if (model_container == nullptr) return;
-  for (Warel_c* w : Down(this)) model_container->EndEdit(w);
 }
 
 void Warel_c::DeselectDown() {
@@ -519,20 +505,8 @@ void GivenWell_c::DrawWarelAt(int layerNumber, int topFlag) {
   if (warel != nullptr) warel->DrawAtBoundary(layerNumber, topFlag);
 }
 
-void GivenWell_c::DrawWarelInStateColorAt(int layerNumber, int topFlag) {
-  if (warel != nullptr) warel->DrawInStateColorAtBoundary(layerNumber, topFlag);
-}
-
 void GivenWell_c::ToggleWarelAt(int layerNumber, int topFlag) {
   if (warel != nullptr) warel->ToggleAtBoundary(layerNumber, topFlag);
-}
-
-void GivenWell_c::BeginEditWarels() {
-  if (warel != nullptr) warel->BeginEditDown();
-}
-
-void GivenWell_c::EndEditWarels() {
-  if (warel != nullptr) warel->EndEditDown();
 }
 
 void GivenWell_c::DeselectWarels() {

@@ -85,10 +85,7 @@ class Warel_c : public PolyElement_c {
   Warel_c* AtBoundary(int layerNumber, int top);
   Polygon_c* PolygonAtBoundary(int layerNumber, int top);
   void DrawAtBoundary(int layerNumber, int top);
-  void DrawInStateColorAtBoundary(int layerNumber, int top);
   void ToggleAtBoundary(int layerNumber, int top);
-  void BeginEditDown();
-  void EndEditDown();
   // For this warel and those below it, the last first.
   void DeselectDown();
   void SelectDown();

@@ -109,10 +109,7 @@ class GivenWell_c : public Well_c {
   Warel_c* WarelAt(int layerNumber, int topFlag) const;
   Polygon_c* WarelPolygonAt(int layerNumber, int topFlag) const;
   void DrawWarelAt(int layerNumber, int topFlag);
-  void DrawWarelInStateColorAt(int layerNumber, int topFlag);
   void ToggleWarelAt(int layerNumber, int topFlag);
-  void BeginEditWarels();
-  void EndEditWarels();
   void DeselectWarels();
   void SelectWarels();
   void DeleteSelectedWarels();

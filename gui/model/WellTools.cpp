@@ -29,12 +29,10 @@ bool SelectAt(WorldPoint p, double tolerance) {
 
 }  // namespace
 
-WellDefaults& NewWellDefaults() { return g_defaults; }
-
 // ---------------------------------------------------------------------------
 // AddWellTool_c
 
-AddWellTool_c::AddWellTool_c(Toolkit_c* toolkit) : Tool_c("+WL", "addwl", toolkit) {
+AddWellTool_c::AddWellTool_c(Toolkit_c* toolkit) : ClickTool_c("+WL", "addwl", toolkit) {
   SetTooltip("Create a new well\n - Right-click when active for dialog");
 }
 
@@ -114,7 +112,7 @@ void AddWellTool_c::ShowOptionsWindow() {
 // ---------------------------------------------------------------------------
 // MoveWellTool_c
 
-MoveWellTool_c::MoveWellTool_c(Toolkit_c* toolkit) : Tool_c("WL", "circle", toolkit) { SetTooltip("Move a well"); }
+MoveWellTool_c::MoveWellTool_c(Toolkit_c* toolkit) : DragTool_c("WL", "circle", toolkit) { SetTooltip("Move a well"); }
 
 bool MoveWellTool_c::Activate() {
   buttonDown = dragging = 0;

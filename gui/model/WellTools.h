@@ -18,9 +18,8 @@ struct WellDefaults {
   float head = 10.0f;
   float strength = 1.0f;
 };
-WellDefaults& NewWellDefaults();
 
-class AddWellTool_c : public Tool_c {
+class AddWellTool_c : public ClickTool_c {
  public:
   // What a left click adds.
   enum Mode { kHeadWells = 0, kGivenWells = 1 };
@@ -28,33 +27,24 @@ class AddWellTool_c : public Tool_c {
   explicit AddWellTool_c(Toolkit_c* toolkit = nullptr);
   // Opens the "Add Wells" window when the Settings menu asks for it.
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float, float, bool) override { return true; }
-  bool LeftRelease(float, float) override { return true; }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
 
   // Adds a well of the mode at the point; false when the limit refused it.
-  bool Press(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
   // The "Add Wells" window, every frame while its options are open.
   void ShowOptionsWindow() override;
 
   int mode = kHeadWells;
 };
 
-class MoveWellTool_c : public Tool_c {
+class MoveWellTool_c : public DragTool_c {
  public:
   explicit MoveWellTool_c(Toolkit_c* toolkit = nullptr);
   bool Activate() override;
-  bool LeftPress(float x, float y) override { return Press(ClickedPoint(x, y)); }
-  bool MouseMove(float x, float y, bool) override { return Move(ClickedPoint(x, y)); }
-  bool LeftRelease(float x, float y) override { return Release(ClickedPoint(x, y)); }
-  bool RightPress(float x, float y) override { return Select({x, y}); }
-
-  bool Press(WorldPoint p);
-  bool Move(WorldPoint p);
-  bool Release(WorldPoint p);
-  bool Select(WorldPoint p);
+  bool Press(WorldPoint p) override;
+  bool Move(WorldPoint p) override;
+  bool Release(WorldPoint p) override;
+  bool Select(WorldPoint p) override;
 
   int buttonDown = 0;
   int dragging = 0;

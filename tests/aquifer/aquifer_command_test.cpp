@@ -12,21 +12,7 @@
 
 namespace {
 
-int occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
-class AquiferCommand : public AquiferTest {
- protected:
-
-  static std::string polygon_lines(const std::string& key, double x0, double y0, double size) {
-    auto xy = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
-    return "POLY\nINPU " + key + "\n" + xy(x0, y0) + xy(x0 + size, y0) + xy(x0 + size, y0 + size) +
-           xy(x0, y0 + size) + "RETURN\n";
-  }
-};
+class AquiferCommand : public AquiferTest {};
 
 TEST_F(AquiferCommand, WithoutAPolygonTheValuesAreLayerDefaults) {
   core_run("AQUI\nPERM 5\nTHIC 20\nBASE -3\nPORO 0.25\nLAYE 2\nPERM 7\nRETU\n");
@@ -41,7 +27,7 @@ TEST_F(AquiferCommand, WithoutAPolygonTheValuesAreLayerDefaults) {
 }
 
 TEST_F(AquiferCommand, ZonesWithSeveralEntriesAndNestedZones) {
-  core_run(polygon_lines("BIG", 0, 0, 100) + polygon_lines("SMALL", 40, 40, 10) +
+  core_run(square_polygon_lines("BIG", 0, 0, 100) + square_polygon_lines("SMALL", 40, 40, 10) +
            "AQUI\nPOLY BIG\nPERM 50 50 2\nTHIC 50 50 20\nPORO 50 50 0.1\n"
            "POLY SMALL\nPERM 45 45 6\nRETU\n");
   EXPECT_EQ(zone_count(), 2);
@@ -60,7 +46,7 @@ TEST_F(AquiferCommand, ZonesWithSeveralEntriesAndNestedZones) {
 }
 
 TEST_F(AquiferCommand, ChangingTheLayerNeverMovesAnExistingZone) {
-  core_run(polygon_lines("Z", 0, 0, 10) + "AQUI\nPOLY Z\nPERM 5 5 3\nLAYE 2\nTHIC 5 5 7\nRETU\n");
+  core_run(square_polygon_lines("Z", 0, 0, 10) + "AQUI\nPOLY Z\nPERM 5 5 3\nLAYE 2\nTHIC 5 5 7\nRETU\n");
   ASSERT_EQ(zone_count(), 2);
   EXPECT_EQ(zone_layer(1), 1);
   EXPECT_EQ(zone_layer(2), 2);
@@ -71,7 +57,7 @@ TEST_F(AquiferCommand, ChangingTheLayerNeverMovesAnExistingZone) {
 }
 
 TEST_F(AquiferCommand, TheZoneLimitCountsExistingZonesAndAResetClearsIt) {
-  std::string lines = polygon_lines("Z", 0, 0, 10) + "AQUI\nPOLY Z\n";
+  std::string lines = square_polygon_lines("Z", 0, 0, 10) + "AQUI\nPOLY Z\n";
   // Alternating layers open a zone with every entry.
   for (int k = 0; k < kAquiferMaxZones; ++k) lines += "LAYE " + std::to_string(1 + k % 2) + "\nPERM 5 5 2\n";
   // Many more selections than zones are no limit.
@@ -154,7 +140,8 @@ TEST_F(AquiferCommand, SystemBaseMovesTheStackEveryReturn) {
 }
 
 TEST_F(AquiferCommand, MeasuredHeadsAreFittedOnReturn) {
-  const std::string out = core_run(polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\n5 5 1\n15 5 3 [EAST]\nRETU\n");
+  const std::string out =
+      core_run(square_polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\n5 5 1\n15 5 3 [EAST]\nRETU\n");
   EXPECT_NE(out.find("solving for measured head data points;      3 equations"), std::string::npos);
   ASSERT_EQ(mhead_count(), 2);
   EXPECT_NEAR(mhead_group_constant(1), 2.0, 1e-12);
@@ -165,7 +152,7 @@ TEST_F(AquiferCommand, MeasuredHeadsAreFittedOnReturn) {
 }
 
 TEST_F(AquiferCommand, AnEmptyMeasuredHeadGroupIsRemovedAndTheCommandCarriedOut) {
-  const std::string out = core_run(polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\nRETU\nLAYE 4\n");
+  const std::string out = core_run(square_polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\nRETU\nLAYE 4\n");
   EXPECT_NE(out.find("+++NO POINTS WERE ENTERED, PROCESSING ABORTED+++"), std::string::npos);
   EXPECT_EQ(mhead_group_count(), 0);
   // RETU left the module: LAYE 4 went to the main menu, whose LAYE keeps
@@ -175,7 +162,7 @@ TEST_F(AquiferCommand, AnEmptyMeasuredHeadGroupIsRemovedAndTheCommandCarriedOut)
 }
 
 TEST_F(AquiferCommand, ResetOfTheModuleClearsTheMeasuredHeads) {
-  core_run(polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\n5 5 1\nRETU\n");
+  core_run(square_polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\n5 5 1\nRETU\n");
   ASSERT_EQ(mhead_count(), 1);
   core_run("AQUI\nRESE\nY\nRETU\n");
   EXPECT_EQ(mhead_count(), 0);

@@ -1,5 +1,6 @@
-// Shared set-up of the aquifer tests: the core-wide reset before and after
-// each test, polygons made from coordinate lists, and the console's output.
+// Shared set-up of the aquifer tests: the element tests' core-wide reset
+// before and after each test, polygons made from coordinate lists, and the
+// console's output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,23 +9,16 @@
 #include <vector>
 
 #include "aquifer/aquifer.h"
+#include "bridge/gui.h"
 #include "command/command_line.h"
 #include "command/main_menu.h"
+#include "console/canvas.h"
 #include "console/headless_console.h"
+#include "framework/elements_fixture.h"
 #include "support/core_session.h"
 
-class AquiferTest : public ::testing::Test {
+class AquiferTest : public ElementsTest {
  protected:
-  void SetUp() override { reset_all(); }
-  void TearDown() override {
-    reset_all();
-    headless_console().reset_session();
-    core_output_take();
-  }
-  static void reset_all() {
-    core_reset();
-    core_output_take();
-  }
   // Stores a polygon from (x, y) pairs and finishes the store.
   static int polygon(const std::vector<PointDp>& v, const std::string& key) {
     const int p = bn_store_polygon(v.data(), nullptr, static_cast<int>(v.size()), key);
@@ -33,6 +27,22 @@ class AquiferTest : public ::testing::Test {
   }
   static int square(double x0, double y0, double size, const std::string& key) {
     return polygon({{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}}, key);
+  }
+};
+
+// The aquifer tests that look at what the core draws: the console's canvas
+// empty and an overlay batch open for each test.
+class AquiferDrawingTest : public AquiferTest {
+ protected:
+  void SetUp() override {
+    AquiferTest::SetUp();
+    console_canvas() = Canvas{};
+    gui_begin_overlay_batch(1);
+  }
+  void TearDown() override {
+    gui_end_overlay_batch();
+    console_canvas() = Canvas{};
+    AquiferTest::TearDown();
   }
 };
 

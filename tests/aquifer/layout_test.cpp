@@ -14,18 +14,11 @@
 
 namespace {
 
-class Layout : public AquiferTest {
+class Layout : public AquiferDrawingTest {
  protected:
-  void SetUp() override {
-    AquiferTest::SetUp();
-    console_canvas() = Canvas{};
-    gui_begin_overlay_batch(1);
-  }
   void TearDown() override {
-    gui_end_overlay_batch();
-    console_canvas() = Canvas{};
     unit_close(72, true);
-    AquiferTest::TearDown();
+    AquiferDrawingTest::TearDown();
   }
   static size_t line_count() {
     size_t n = 0;

@@ -217,18 +217,8 @@ TEST_F(LayoutFile, AKeyOfThirtyTwoCharactersFillsItsField) {
 
 namespace {
 
-class PolygonDrawing : public AquiferTest {
+class PolygonDrawing : public AquiferDrawingTest {
  protected:
-  void SetUp() override {
-    AquiferTest::SetUp();
-    console_canvas() = Canvas{};
-    gui_begin_overlay_batch(1);
-  }
-  void TearDown() override {
-    gui_end_overlay_batch();
-    console_canvas() = Canvas{};
-    AquiferTest::TearDown();
-  }
   static std::vector<CanvasLine> lines() {
     std::vector<CanvasLine> all;
     for (const auto& batch : console_canvas().batches) all.insert(all.end(), batch.begin(), batch.end());

@@ -1,14 +1,21 @@
 // A small model sent through the front end's stubs alone, read back through
 // them and compared with the core's own routines; then solved by the
 // interpreter in mode 0 on command lines of the console program.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "aquifer/aquifer.h"
+#include "aquifer/polygons.h"
 #include "arel/arel.h"
+#include "arel/arel_tables.h"
 #include "bridge_fixture.h"
+#include "curvi/curvi.h"
+#include "curvi/strings.h"
 #include "density/density.h"
+#include "density/density_table.h"
 #include "doublets/doublets.h"
+#include "droot/droot.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
 #include "varel/varel.h"
@@ -334,4 +341,38 @@ TEST_F(BridgeTest, ComplexStubsReturnTheCoresValuesInTheCallersPlace) {
   for (int k = 19; k >= 0; --k) sum = sum * zeta + far[k];
   const PointDp exact = -factor * zeta * std::log((point - e1) / (point - e2));
   EXPECT_NEAR(std::abs(sum - exact), 0.0, 1e-15);
+}
+
+// The settings blocks of the model file leave out what a fresh run starts
+// with, and take those values from the modules that set them: a reset
+// model writes no block, and each setting moved off its module's start
+// value brings its block back.
+TEST_F(BridgeTest, SettingsAtTheModulesStartValuesWriteNoBlock) {
+  curvi_settings_reset();
+  EXPECT_EQ(bn_tolerance(), kBnToleranceStart);
+  EXPECT_EQ(std::fabs(string_tolerance()), kStringToleranceStart);
+  EXPECT_EQ(well_factor(), kWellFactorStart);
+  EXPECT_EQ(well_sbfar(), kWellSbfarStart);
+  ArelFileState arel;
+  arel_file_state_get(arel);
+  EXPECT_EQ(arel.far_factor, kArelFarFactorStart);
+  EXPECT_EQ(curvi_sbfar(), kCurviSbfarStart);
+  EXPECT_EQ(curvi_factor(), kCurviFactorStart);
+  EXPECT_EQ(droot_radius(), kDrootRadiusStart);
+  EXPECT_EQ(vden_table().accuracy, kVdenAccuracyStart);
+  EXPECT_EQ(vden_table().max_iterations, kVdenIterationsStart);
+  const double node = bn_node_factor(), side = bn_side_factor();
+  bn_node_factor() = kBnNodeFactorStart;
+  bn_side_factor() = kBnSideFactorStart;
+  EXPECT_TRUE(core_module_settings_lines(false, false, false).empty());
+  EXPECT_TRUE(core_module_final_lines().empty());
+  bn_tolerance() = 2.0 * kBnToleranceStart;
+  curvi_factor() = 2.0f * kCurviFactorStart;
+  well_factor_set(2.0f * kWellFactorStart);
+  const std::vector<std::string> settings = core_module_settings_lines(false, false, false);
+  EXPECT_EQ(settings.front(), "polygon");
+  EXPECT_NE(std::find(settings.begin(), settings.end(), "curel"), settings.end());
+  EXPECT_EQ(core_module_final_lines().front(), "well");
+  bn_node_factor() = node;
+  bn_side_factor() = side;
 }

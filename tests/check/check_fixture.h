@@ -12,20 +12,11 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
+#include "framework/elements_fixture.h"
 #include "support/core_session.h"
 
-class CheckTest : public ::testing::Test {
+class CheckTest : public ElementsTest {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override {
-    reset();
-    headless_console().reset_session();
-  }
-  static void reset() {
-    core_reset();
-    core_output_take();
-  }
-
   // The lines of a transcript.
   static std::vector<std::string> lines_of(const std::string& out) {
     std::vector<std::string> lines;

@@ -1,6 +1,7 @@
-// Shared set-up of the density tests: the core-wide reset (the density
-// table at its start values, the time and the pathline stops at their
-// start) before and after each test, and the console's output taken away.
+// Shared set-up of the density tests: the element tests' core-wide reset
+// (the density table at its start values, the time and the pathline stops
+// at their start) before and after each test, and the console's output
+// taken away.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,21 +15,12 @@
 #include "density/density.h"
 #include "density/density_integrals.h"
 #include "density/density_table.h"
+#include "framework/elements_fixture.h"
 #include "support/core_session.h"
 #include "trace/trace.h"
 
-class DensityTest : public ::testing::Test {
+class DensityTest : public ElementsTest {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override {
-    reset();
-    headless_console().reset_session();
-    core_output_take();
-  }
-  static void reset() {
-    core_reset();
-    core_output_take();
-  }
   // Layer L's function made of the given points (x, y, z, c) and nu0,
   // switched on, without a fit.
   struct Centre {

@@ -10,12 +10,6 @@ namespace {
 
 class DoubletCommand : public DoubletTest {
  protected:
-
-  static std::string square(const std::string& key, double x0, double y0, double size) {
-    auto xy = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
-    return "POLY\nINPU " + key + "\n" + xy(x0, y0) + xy(x0 + size, y0) + xy(x0 + size, y0 + size) +
-           xy(x0, y0 + size) + "RETURN\n";
-  }
   static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
 
@@ -50,7 +44,7 @@ TEST_F(DoubletCommand, ZoneBoundariesGetOneDoubletPerSideAndSharedSidesOnce) {
   core_run("DOUB\nTOLE 1E-3\nFAR 3\nRETU\n");
   EXPECT_EQ(doublet_tolerance(), 1e-3);
   // Two squares side by side: seven sides, the shared one stored once.
-  const std::string out = core_run(square("WEST", 0, 0, 10) + square("EAST", 10, 0, 10) +
+  const std::string out = core_run(square_polygon_lines("WEST", 0, 0, 10) + square_polygon_lines("EAST", 10, 0, 10) +
                                    "AQUI\nPOLY WEST\nPERM 5 5 3\nPOLY EAST\nPERM 15 5 7\nRETU\n"
                                    "DOUB\nTOLE\nFAR\nRETU\n");
   EXPECT_EQ(doublet_count(), 7);
@@ -66,7 +60,8 @@ TEST_F(DoubletCommand, ZoneBoundariesGetOneDoubletPerSideAndSharedSidesOnce) {
 }
 
 TEST_F(DoubletCommand, ZoneRebuildWithAnOrderBeyondTheStorageIsClampedWithOneMessage) {
-  const std::string out = core_run(square("Z", 0, 0, 10) + "AQUI\nORDE 9\nOVER 2\nPOLY Z\nPERM 5 5 3\nRETU\n");
+  const std::string out =
+      core_run(square_polygon_lines("Z", 0, 0, 10) + "AQUI\nORDE 9\nOVER 2\nPOLY Z\nPERM 5 5 3\nRETU\n");
   EXPECT_EQ(doublet_count(), 4);
   EXPECT_EQ(doublet_order(4), 6);
   EXPECT_EQ(doublet_overspec(4), 2);

@@ -1,5 +1,5 @@
-// Shared set-up of the doublet tests: the core-wide reset before and after
-// each test, and doublets of given coefficients.
+// Shared set-up of the doublet tests: the element tests' core-wide reset
+// before and after each test, and doublets of given coefficients.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,20 +12,11 @@
 #include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "doublets/doublets.h"
+#include "framework/elements_fixture.h"
 #include "support/core_session.h"
 
-class DoubletTest : public ::testing::Test {
+class DoubletTest : public ElementsTest {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override {
-    reset();
-    headless_console().reset_session();
-    core_output_take();
-  }
-  static void reset() {
-    core_reset();
-    core_output_take();
-  }
   // Stores a doublet and gives it the coefficients (its order is their
   // number); returns its number.
   static int doublet(PointDp z1, PointDp z2, std::initializer_list<double> coefficients, int layer = 1) {

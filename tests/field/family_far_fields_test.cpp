@@ -153,7 +153,7 @@ TEST_F(DoubletFarFields, DoubletKeepsSinglePrecision) {
   };
   const PointDp over_two_pi_i = 1.0 / PointDp(0.0, kTwoPi);
   for (const Origin& o : kOrigins) {
-    reset();
+    reset_all();
     if (o.x != 0.0) model_origin_set(PointDp(o.x, o.y));
     const PointDp z1 = position_in_dp(PointDp(o.x, o.y)), z2 = position_in_dp(PointDp(o.x + 80.0, o.y + 60.0));
     const int n = doublet(z1, z2, {c[0], c[1], c[2], c[3], c[4], c[5]});

@@ -28,6 +28,13 @@ class ElementsTest : public ::testing::Test {
     core_reset();
     core_output_take();
   }
+  // The POLYGON lines of a square polygon `key` of side `size` from
+  // (x0, y0), counter-clockwise.
+  static std::string square_polygon_lines(const std::string& key, double x0, double y0, double size) {
+    auto xy = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+    return "POLY\nINPU " + key + "\n" + xy(x0, y0) + xy(x0 + size, y0) + xy(x0 + size, y0 + size) + xy(x0, y0 + size) +
+           "RETURN\n";
+  }
   // A label of the front end: 16 character codes.
   static std::array<int32_t, 16> codes(const std::string& text) {
     std::array<int32_t, 16> c{};

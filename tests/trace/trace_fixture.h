@@ -1,6 +1,7 @@
-// Shared set-up of the tracing tests: the core-wide reset with the trace
-// settings at their program-start values (the reset's factors differ)
-// before and after each test, and models with closed-form pathlines.
+// Shared set-up of the tracing tests: the element tests' core-wide reset
+// with the trace settings at their program-start values (the reset's
+// factors differ) before and after each test, and models with closed-form
+// pathlines.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
+#include "framework/elements_fixture.h"
 #include "plot/plot.h"
 #include "records/record_layer.h"
 #include "solve/solve.h"
@@ -20,17 +22,16 @@
 #include "trace/trace.h"
 #include "trace/trace_store.h"
 
-class TraceTest : public ::testing::Test {
+class TraceTest : public ElementsTest {
  protected:
   void SetUp() override { reset(); }
   void TearDown() override {
-    reset();
-    headless_console().reset_session();
+    ElementsTest::TearDown();
+    trace_settings() = TraceSettings{};
   }
   static void reset() {
-    core_reset();
+    reset_all();
     trace_settings() = TraceSettings{};
-    core_output_take();
   }
 
   // One confined layer: k = 10, H = 10, base 0, porosity 0.25, with the

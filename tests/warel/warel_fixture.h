@@ -1,5 +1,5 @@
-// Shared set-up of the well-area element tests: the core-wide reset before
-// and after each test, a two-layer aquifer and polygons by hand.
+// Shared set-up of the well-area element tests: the element tests'
+// core-wide reset before and after each test, a two-layer aquifer and polygons by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,22 +13,13 @@
 #include "command/command_line.h"
 #include "command/main_menu.h"
 #include "console/headless_console.h"
+#include "framework/elements_fixture.h"
 #include "support/core_session.h"
 #include "warel/warel.h"
 #include "warel/warel_tables.h"
 
-class WarelTest : public ::testing::Test {
+class WarelTest : public ElementsTest {
  protected:
-  void SetUp() override { reset_all(); }
-  void TearDown() override {
-    reset_all();
-    headless_console().reset_session();
-    core_output_take();
-  }
-  static void reset_all() {
-    core_reset();
-    core_output_take();
-  }
   // Two confined layers: T1 = 5 * 20 = 100 above T2 = 20 * 10 = 200.
   static void two_layers() {
     ASSERT_TRUE(aquifer_put_layer_values(1, 0.0, 5.0, 20.0, 0.3));

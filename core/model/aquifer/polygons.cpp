@@ -34,8 +34,8 @@ constexpr double kFullTurnSp = static_cast<double>(6.2f);
 // The store is the file's image of its tables (BnStoreFileState: the
 // polygons, the points, the keys) and what it keeps beside them.
 struct BnStore : BnStoreFileState {
-  double node_factor = 1.0e-7;
-  double side_factor = 0.0;
+  double node_factor = kBnNodeFactorStart;
+  double side_factor = kBnSideFactorStart;
   int key_length_saved = 0;
   int selected = 0;
   int layer_current = -1;
@@ -54,9 +54,9 @@ struct BnStore : BnStoreFileState {
 // past the points in use.
 BnStore* new_store() {
   BnStore* s = std::launder(static_cast<BnStore*>(table_pages_map(sizeof(BnStore))));
-  s->tolerance = 1.0e-8;
+  s->tolerance = kBnToleranceStart;
   s->tolerance_sp = 0.001f;
-  s->node_factor = 1.0e-7;
+  s->node_factor = kBnNodeFactorStart;
   s->layer_current = -1;
   std::memset(s->key_text, ' ', sizeof s->key_text);
   return s;
@@ -133,7 +133,7 @@ void clear_store(bool keep_settings) {
   BnStore& s = bn();
   if (!keep_settings) {
     s.tolerance_sp = 0.001f;
-    s.tolerance = 1.0e-8;
+    s.tolerance = kBnToleranceStart;
     std::fill(std::begin(s.areas), std::end(s.areas), 0.0);
     s.layer_current = -1;
     s.changed_count = 0;

@@ -274,11 +274,17 @@ void bn_sidelist_clear_counts();
 // numbers of the common side table 1..5000).
 // ---------------------------------------------------------------------------
 
+// The start values of the tolerances: the geometric tolerance (a reset
+// returns to it), the node and side factors (never reset).
+inline constexpr double kBnToleranceStart = 1.0e-8;
+inline constexpr double kBnNodeFactorStart = 1.0e-7;
+inline constexpr double kBnSideFactorStart = 0.0;
+
 // The store's own tables.
 struct BnStoreFileState {
   int count = 0;
   int point_count = 0;
-  double tolerance = 1.0e-8;
+  double tolerance = kBnToleranceStart;
   float tolerance_sp = 0.001f;
   int vertex_counts[kBnMaxPolygons + 1] = {};
   int vertex_index[kBnMaxPolygons + 1][kBnMaxVertices] = {};

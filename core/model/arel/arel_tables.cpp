@@ -76,7 +76,7 @@ void arel_reset() {
   ArelTables& t = tables();
   empty(t);
   t.tolerance = 0.001f;
-  t.far_factor = 1.5f;
+  t.far_factor = kArelFarFactorStart;
   // A new model starts without the accuracy of an earlier one.
   std::fill(std::begin(t.report_ratio), std::end(t.report_ratio), 0.0f);
   solve_invalidate();

@@ -46,6 +46,9 @@ inline constexpr int kArelDrawSwitches = 8;
 // Start values of the settings that the reset keeps: the superblock far
 // factor and, per separating boundary, the default thickness and porosity.
 inline constexpr float kArelSbfarStart = 1.0f;
+// The far factor of the elements' series a run starts with (and a reset
+// returns to).
+inline constexpr float kArelFarFactorStart = 1.5f;
 inline constexpr float kArelDefaultThickness = 1.0f;
 inline constexpr float kArelDefaultPorosity = 0.3f;
 
@@ -78,7 +81,7 @@ struct ArelFileState {
   int32_t leaky_list[kArelBoundaries + 1][kArelCapacity + 1];
   PointSp corner[4][kArelCapacity + 1];  // corners 1..4 as [0..3]
   float tolerance = 0.001f;
-  float far_factor = 1.5f;
+  float far_factor = kArelFarFactorStart;
   float strength[kArelCapacity + 1] = {};
   float resistance[kArelCapacity + 1] = {};
   float resistance2[kArelCapacity + 1] = {};

@@ -75,6 +75,8 @@ bool curvi_draw_nodes();
 void curvi_set_draw_nodes(bool on);
 float& curvi_sbfar();
 float& curvi_factor();
+inline constexpr float kCurviSbfarStart = 0.65f;
+inline constexpr float kCurviFactorStart = 15.0f;
 // The resistance conditions take their heads from the solution: set by the
 // accuracy report of a pass and by the first pass of a re-iteration,
 // cleared by a solve of a changed model before its first pass.

@@ -359,8 +359,8 @@ void set_overspec() {
 void curvi_settings_reset() {
   g_module = CurviModule{};
   curvi_set_draw_nodes(false);
-  curvi_sbfar() = 0.65f;
-  curvi_factor() = 15.0f;
+  curvi_sbfar() = kCurviSbfarStart;
+  curvi_factor() = kCurviFactorStart;
 }
 
 void curvi_input() {

@@ -19,8 +19,8 @@ namespace {
 
 struct CurviSettings {
   bool draw_nodes = false;
-  float sbfar = 0.65f;
-  float factor = 15.0f;
+  float sbfar = kCurviSbfarStart;
+  float factor = kCurviFactorStart;
   bool heads_solved = false;
   int range[5] = {0, 1, 1, 0, 1};
   int changed = -1;

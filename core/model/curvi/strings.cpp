@@ -33,7 +33,7 @@ struct StringTables {
 
   // The reset stores -0.0001; the start-up makes it non-negative, so the
   // program starts with 0.0001.
-  double stol = 0.0001;
+  double stol = kStringToleranceStart;
   double reserved = 0.0;
   bool open_setting = true;
   bool draw = false;
@@ -365,7 +365,7 @@ void string_reset() {
   if (par_write_refused(__func__)) return;
   StringTables& t = tables();
   t.count = 0;
-  t.stol = -0.0001;
+  t.stol = -kStringToleranceStart;
   t.range[1] = 1;
   t.range[2] = 0;
   t.changed = -1;

@@ -55,6 +55,7 @@ bool string_set_node_z3(int n, PointDp gamma);
 // after a reset; made non-negative before use), the open setting for new
 // strings, the DRAW switch, the two range words of the check module.
 double& string_tolerance();
+inline constexpr double kStringToleranceStart = 1.0e-4;
 void string_fix_tolerance();
 bool string_open_setting();
 bool string_draw_on();

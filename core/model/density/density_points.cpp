@@ -38,9 +38,9 @@ void clear_table(VdenTable& t, bool settings) {
   if (!settings) return;
   t.suspend = false;
   t.convection_plot = false;
-  t.accuracy = 0.005;
+  t.accuracy = kVdenAccuracyStart;
   t.tolerance = -1.0e-4;
-  t.max_iterations = 20;
+  t.max_iterations = kVdenIterationsStart;
   t.layer_cell = -1;
 }
 

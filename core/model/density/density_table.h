@@ -22,6 +22,11 @@ inline constexpr int kVdenLayers = kModelMaxLayers;
 // kernel and its integrals finite on the vertical of a density point.
 inline constexpr double kVdenKernelFloor = 1.0e-5;
 
+// The Newton tolerance and iteration limit of the streamline jump a
+// session starts with.
+inline constexpr double kVdenAccuracyStart = 0.005;
+inline constexpr int kVdenIterationsStart = 20;
+
 struct VdenTable {
   int count = 0;
   double x[kVdenMaxPoints] = {};
@@ -45,8 +50,8 @@ struct VdenTable {
 
   bool kernel_linear = true;  // LINE (true) or CUBI kernel, all layers
   double tolerance = -1.0e-4;  // duplicate distance; negative: times the window diagonal
-  double accuracy = 0.005;     // Newton tolerance of the streamline jump
-  int max_iterations = 20;     // Newton iteration limit of the streamline jump
+  double accuracy = kVdenAccuracyStart;       // Newton tolerance of the streamline jump
+  int max_iterations = kVdenIterationsStart;  // Newton iteration limit of the streamline jump
   bool farfield = false;
   bool suspend = false;
   bool convection_plot = false;

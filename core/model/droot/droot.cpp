@@ -29,7 +29,7 @@ constexpr int kN = kDrootCapacity;
 // [kind][layer] from 1, valid after droot_sort_and_index) and the settings.
 struct DrootTables : DrootFileState {
   float tol = 0.001f;
-  float radius = 2.0f;
+  float radius = kDrootRadiusStart;
   bool pole_draw = false;
   // Sorted and indexed since the last element was added: leaving the
   // module again keeps the solved coefficients.
@@ -157,7 +157,7 @@ bool droot_append(const DrootEntry& e) {
   el.poly_first = static_cast<int>(next_poly);
   el.pole_first = static_cast<int>(next_pole);
   ++t.group_count[e.kind][e.layer];
-  el.pole_radius = (1.0f - e.delta) * t.radius;
+  el.pole_radius = droot_pole_radius(t.radius, e.delta);
   el.transmissivity = 0.0f;
   el.head = 0.0f;
   el.resistance = 0.0f;
@@ -235,7 +235,7 @@ void droot_reset() {
   if (par_write_refused(__func__)) return;
   DrootTables& t = tables();
   t.tol = 0.001f;
-  t.radius = 2.0f;
+  t.radius = kDrootRadiusStart;
   t.count = 0;
   t.element[1].poly_first = 1;
   t.element[1].pole_first = 1;

@@ -110,6 +110,11 @@ void droot_module_reset();
 // the mapping degenerate: RAD must be a positive parameter
 // (cmd_positive_parameter, readers.h), TOL within (0, 0.5).  Both travel
 // in the solution file's settings block (solution_file.h).
+// The RAD and DELT a session starts with (a reset returns RAD to it).
+inline constexpr float kDrootRadiusStart = 2.0f;
+inline constexpr float kDrootDeltaStart = 0.5f;
+// The pole radius an element takes at its entry under RAD and DELT.
+inline float droot_pole_radius(float radius, float delta) { return (1.0f - delta) * radius; }
 float droot_radius();
 bool droot_radius_set(float radius);
 float droot_tol();

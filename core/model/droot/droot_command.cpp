@@ -31,7 +31,7 @@ struct DrootModule {
   int default_npole = 0;
   int default_order = 1;
   int default_ncp = 1;
-  float delta = 0.5f;
+  float delta = kDrootDeltaStart;
 } g_droot;
 
 // The largest order of the pole expansions that the POLE check accepts

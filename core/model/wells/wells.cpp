@@ -61,8 +61,8 @@ WellTables& wt() {
     for (int k = 0; k <= kN; ++k) t->layer[k] = 1;
     t->dry_tolerance = 0.05f;
     t->default_radius = 0.3f;
-    t->sbfar = 400.0f;
-    t->sbfar_scale = 400.0f;
+    t->sbfar = kWellSbfarStart;
+    t->sbfar_scale = kWellSbfarStart;
     return t;
   }();
   return *tables;
@@ -267,9 +267,9 @@ void well_reset() {
   if (par_write_refused(__func__)) return;
   WellTables& t = wt();
   clear_tables(t);
-  t.factor = 1.0f;
-  t.sbfar = 400.0f;
-  t.sbfar_scale = 400.0f;
+  t.factor = kWellFactorStart;
+  t.sbfar = kWellSbfarStart;
+  t.sbfar_scale = kWellSbfarStart;
   t.maq_computed_heads = false;
   t.changed = true;
   t.changed_count = t.count;

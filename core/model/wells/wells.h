@@ -182,6 +182,10 @@ void well_maq_transmissivity_set(int k, float transmissivity);
 bool well_maq_computed_heads();
 void well_maq_computed_heads_set(bool on);
 
+// The discharge factor and the superblocks' far radius a run starts with
+// (and a reset returns to).
+inline constexpr float kWellFactorStart = 1.0f;
+inline constexpr float kWellSbfarStart = 400.0f;
 float well_factor();
 float well_dry_tolerance();
 float well_default_radius();
@@ -296,7 +300,7 @@ struct WellFileState {
   float default_radius = 0.0f;
   float sbfar = 0.0f;
   float sbfar_scale = 0.0f;
-  float factor = 1.0f;
+  float factor = kWellFactorStart;
   double default_storage = 0.0;
 };
 void well_file_state_get(WellFileState& state);

@@ -4,7 +4,7 @@
 //
 // `Camera` is the plain camera (a render pass keeps a copy).  `FPS_Camera`
 // (yaw about a fixed world up, pitch limited short of vertical) and
-// `FlightCamera` (free rotation with roll) add a position, a direction
+// `FlightCamera` (free pitch and yaw) add a position, a direction
 // frame, zoom and movement; they are made only by their builders and held
 // through shared pointers.
 #pragma once
@@ -148,7 +148,6 @@ class FlightCamera : public CustomCamera<FlightCameraBuilder> {
   using CustomCamera::move;
   virtual void move(float amount);
   virtual void pitchAndYaw(float pitch, float yaw);  // degrees
-  virtual void roll(float angle);                    // degrees
 
  protected:
   FlightCamera() = default;

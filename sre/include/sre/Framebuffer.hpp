@@ -37,7 +37,6 @@ class Framebuffer {
 
   void bind();
   const std::string& getName() const { return name; }
-  glm::uvec2 getSize() const { return size; }
 
   // The text of a framebuffer status, as the error entry names it.
   static std::string statusText(unsigned int status);

@@ -26,7 +26,6 @@ class Material {
   std::shared_ptr<Shader> getShader();
 
   const std::string& getName();
-  void setName(const std::string& name);
 
   // Store the value for the named uniform (location -1 when the shader has
   // none of that name); always true.
@@ -41,13 +40,11 @@ class Material {
   Color getColor();
   bool setColor(const Color& color);
   Color getSpecularity();
-  bool setSpecularity(Color specularity);
   glm::vec2 getMetallicRoughness();
   bool setMetallicRoughness(glm::vec2 metallicRoughness);
   std::shared_ptr<Texture> getTexture();
   bool setTexture(std::shared_ptr<Texture> texture);
   std::shared_ptr<Texture> getMetallicRoughnessTexture();
-  bool setMetallicRoughnessTexture(std::shared_ptr<Texture> texture);
 
  private:
   explicit Material(std::shared_ptr<Shader> shader);

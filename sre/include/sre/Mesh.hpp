@@ -51,8 +51,6 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
     MeshBuilder& withNormals(const std::vector<glm::vec3>& normals);
     MeshBuilder& withTangents(const std::vector<glm::vec4>& tangents);
     MeshBuilder& withUVs(const std::vector<glm::vec4>& uvs);
-    MeshBuilder& withColors(const std::vector<glm::vec4>& colors);
-    MeshBuilder& withParticleSizes(const std::vector<float>& particleSizes);
     MeshBuilder& withIndices(const std::vector<uint32_t>& indices, MeshTopology topology = MeshTopology::Triangles,
                              int indexSet = 0);
     MeshBuilder& withIndices(const std::vector<uint16_t>& indices, MeshTopology topology = MeshTopology::Triangles,
@@ -62,7 +60,6 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
     MeshBuilder& withMaterial(std::shared_ptr<Material> material);
     MeshBuilder& withLineWidth(float width);
     MeshBuilder& withLocation(glm::vec3 location);
-    MeshBuilder& withRotation(glm::vec3 rotationDegrees);
     MeshBuilder& withScaling(float scaling);
     MeshBuilder& withScaling(glm::vec3 scaling);
     MeshBuilder& withRecomputeNormals(bool enable);
@@ -130,7 +127,6 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
 
   int getVertexCount();
   MeshTopology getMeshTopology(int indexSet = 0);
-  int getIndexSets();
   const std::vector<uint32_t>& getIndices(int indexSet = 0);
   // -1 (and an error entry) for a set number outside the index sets.
   int getIndicesSize(int indexSet = 0);
@@ -149,7 +145,6 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
   std::array<glm::vec3, 2> getBoundsMinMax();
   void setBoundsMinMax(const std::array<glm::vec3, 2>& minMax);
 
-  void setMaterial(std::shared_ptr<Material> material);
   void setLocation(glm::vec3 location);
   glm::vec3 getLocation();
   void setRotation(glm::vec3 rotationDegrees);
@@ -192,10 +187,8 @@ class Mesh : public std::enable_shared_from_this<Mesh> {
               RenderStats& renderStats, float lineWidth, glm::vec3 location, glm::vec3 rotation, glm::vec3 scaling,
               std::shared_ptr<Material> material);
   void bind(Shader* shader);
-  void bindIndexSet();
   void setVertexAttributePointers(Shader* shader);
   std::vector<float> getInterleavedData();
-  bool hasAttribute(const std::string& name);
   void updateIndexBuffers();
 
   int32_t vertexStride = 0;

@@ -27,7 +27,6 @@ class MeshBatch {
   int itemCount() const { return static_cast<int>(m_colors.size()); }
   // Item i (0 <= i < itemCount()): its vertices, colour and line width.
   const std::vector<glm::vec3>& itemVertices(int i) const { return m_vertices[i]; }
-  const Color& itemColor(int i) const { return m_colors[i]; }
   float itemLineWidth(int i) const { return m_lineWidths[i]; }
 
  private:

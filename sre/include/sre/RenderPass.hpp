@@ -93,7 +93,6 @@ class RenderPass {
   void blit(std::shared_ptr<Material> material, glm::mat4 transformation = glm::mat4(1));
 
   void finish();
-  bool isFinished();
   glm::vec2 frameSize();
 
   // (x, y) is the lower left corner in the target's pixels; rows come
@@ -102,7 +101,6 @@ class RenderPass {
                                 bool readFromScreen = false);
   std::vector<glm::u8vec4> readRawPixels(unsigned int x, unsigned int y, unsigned int width = 1,
                                          unsigned int height = 1, bool readFromScreen = false);
-  void finishGPUCommandBuffer();
 
  private:
   struct RenderQueueObj {

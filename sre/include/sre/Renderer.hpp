@@ -37,7 +37,6 @@ class Renderer {
 
   const RenderStats& getRenderStats();  // the last finished frame
   int getMaxSceneLights();
-  bool usesVSync();
 
   glm::ivec2 getWindowSize();          // points
   glm::ivec2 getWindowSizeInPixels();  // pixels

@@ -121,19 +121,11 @@ class SDLRenderer {
   glm::ivec2 getDrawableSize();
   float getDisplayScale();  // pixels per point
   int getFrameNumber();
-  glm::vec3 getLastFrameStats();  // ms on events, update, render
   SDL_Window* getSDLWindow();
 
   void setWindowPosition(glm::ivec2 position);
   void setWindowSize(glm::ivec2 size);
   void setWindowTitle(std::string title);
-  void setFullscreen(bool enable);
-  bool isFullscreen();
-  void setMouseCursorVisible(bool visible);
-  bool isMouseCursorVisible();
-  bool setMouseCursorLocked(bool locked);
-  bool isMouseCursorLocked();
-  void setWindowIcon(std::shared_ptr<Texture> icon);
 
   // Event recording and playback.
   bool setupEventRecorder(bool& recordingEvents, bool& playingEvents, const std::string& fileName,

@@ -120,9 +120,6 @@ class Texture : public std::enable_shared_from_this<Texture> {
   int getHeight();
   const std::string& getName();
   unsigned int getNativeTextureId();
-  DepthPrecision getDepthPrecision();
-  SamplerColorspace getSamplerColorSpace();
-  Wrap getWrapUV();
   bool isCubemap();
   bool isDepthTexture();
   bool isFilterSampling();

@@ -304,12 +304,6 @@ void FlightCamera::pitchAndYaw(float pitch, float yaw) {
   updateView();
 }
 
-void FlightCamera::roll(float angle) {
-  up = glm::normalize(up + right * std::tan(glm::radians(angle)));
-  right = glm::cross(direction, up);
-  updateView();
-}
-
 FlightCameraBuilder::FlightCameraBuilder()
     : CustomCameraBuilder<FlightCameraBuilder>(
           std::shared_ptr<CustomCamera<FlightCameraBuilder>>(new FlightCamera())) {}

@@ -102,8 +102,6 @@ std::shared_ptr<Shader> Material::getShader() { return shader; }
 
 const std::string& Material::getName() { return name; }
 
-void Material::setName(const std::string& newName) { name = newName; }
-
 bool Material::set(const std::string& uniformName, float value) {
   uniformMap.set(shader->getUniform(uniformName).location, value);
   return true;
@@ -167,8 +165,6 @@ bool Material::setColor(const Color& color) { return set("color", color); }
 
 Color Material::getSpecularity() { return getColorNamed("specularity"); }
 
-bool Material::setSpecularity(Color specularity) { return set("specularity", specularity); }
-
 glm::vec2 Material::getMetallicRoughness() {
   Uniform uniform = shader->getUniform("metallicRoughness");
   if (uniform.type == UniformType::Vec4) {
@@ -187,8 +183,6 @@ std::shared_ptr<Texture> Material::getTexture() { return getTextureNamed("tex");
 bool Material::setTexture(std::shared_ptr<Texture> texture) { return set("tex", std::move(texture)); }
 
 std::shared_ptr<Texture> Material::getMetallicRoughnessTexture() { return getTextureNamed("mrTex"); }
-
-bool Material::setMetallicRoughnessTexture(std::shared_ptr<Texture> texture) { return set("mrTex", std::move(texture)); }
 
 void Material::bind() {
   // A shader built again since the values were made has a new uniform list.

@@ -241,8 +241,6 @@ void Mesh::bind(Shader* shader) {
   glLineWidth(lineWidth);
 }
 
-void Mesh::bindIndexSet() { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBufferId); }
-
 void Mesh::setVertexAttributePointers(Shader* shader) {
   glBindBuffer(GL_ARRAY_BUFFER, vertexBufferId);
   for (const auto& shaderAttribute : shader->attributes) {
@@ -301,8 +299,6 @@ int Mesh::getVertexCount() { return vertexCount; }
 
 MeshTopology Mesh::getMeshTopology(int indexSet) { return topologies.at(static_cast<std::size_t>(indexSet)); }
 
-int Mesh::getIndexSets() { return static_cast<int>(indices.size()); }
-
 const std::vector<uint32_t>& Mesh::getIndices(int indexSet) { return indices.at(static_cast<std::size_t>(indexSet)); }
 
 int Mesh::getIndicesSize(int indexSet) {
@@ -340,8 +336,6 @@ std::pair<int, int> Mesh::getType(const std::string& attributeName) {
   return {static_cast<int>(found->second.componentType), found->second.componentCount};
 }
 
-bool Mesh::hasAttribute(const std::string& attributeName) { return attributeByName.count(attributeName) != 0; }
-
 const std::string& Mesh::getName() { return name; }
 
 int Mesh::getDataSize() { return dataSize; }
@@ -349,8 +343,6 @@ int Mesh::getDataSize() { return dataSize; }
 std::array<glm::vec3, 2> Mesh::getBoundsMinMax() { return boundsMinMax; }
 
 void Mesh::setBoundsMinMax(const std::array<glm::vec3, 2>& minMax) { boundsMinMax = minMax; }
-
-void Mesh::setMaterial(std::shared_ptr<Material> newMaterial) { material = std::move(newMaterial); }
 
 void Mesh::setLocation(glm::vec3 newLocation) { location = newLocation; }
 

@@ -92,14 +92,6 @@ Mesh::MeshBuilder& Mesh::MeshBuilder::withTangents(const std::vector<glm::vec4>&
 
 Mesh::MeshBuilder& Mesh::MeshBuilder::withUVs(const std::vector<glm::vec4>& uvs) { return withAttribute("uv", uvs); }
 
-Mesh::MeshBuilder& Mesh::MeshBuilder::withColors(const std::vector<glm::vec4>& colors) {
-  return withAttribute("vertex_color", colors);
-}
-
-Mesh::MeshBuilder& Mesh::MeshBuilder::withParticleSizes(const std::vector<float>& particleSizes) {
-  return withAttribute("particleSize", particleSizes);
-}
-
 Mesh::MeshBuilder& Mesh::MeshBuilder::withIndices(const std::vector<uint32_t>& indexList, MeshTopology topology,
                                                   int indexSet) {
   auto set = static_cast<std::size_t>(indexSet);
@@ -139,11 +131,6 @@ Mesh::MeshBuilder& Mesh::MeshBuilder::withLineWidth(float width) {
 
 Mesh::MeshBuilder& Mesh::MeshBuilder::withLocation(glm::vec3 meshLocation) {
   location = meshLocation;
-  return *this;
-}
-
-Mesh::MeshBuilder& Mesh::MeshBuilder::withRotation(glm::vec3 rotationDegrees) {
-  rotation = rotationDegrees * 0.017453292f;
   return *this;
 }
 

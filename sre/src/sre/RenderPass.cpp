@@ -288,8 +288,6 @@ void RenderPass::finish() {
   mIsFinished = true;
 }
 
-bool RenderPass::isFinished() { return mIsFinished; }
-
 void RenderPass::setupGlobalShaderUniforms() { setupShaderRenderPass(); }
 
 void RenderPass::setupShaderRenderPass() {
@@ -394,7 +392,5 @@ std::vector<glm::u8vec4> RenderPass::readRawPixels(unsigned int x, unsigned int 
   if (!readFromScreen && builder.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return result;
 }
-
-void RenderPass::finishGPUCommandBuffer() { glFinish(); }
 
 }  // namespace sre

@@ -186,8 +186,6 @@ const RenderStats& Renderer::getRenderStats() { return lastFrameStats; }
 
 int Renderer::getMaxSceneLights() { return maxSceneLights; }
 
-bool Renderer::usesVSync() { return vsync; }
-
 glm::ivec2 Renderer::getWindowSize() {
   glm::ivec2 size;
   SDL_GetWindowSize(window, &size.x, &size.y);

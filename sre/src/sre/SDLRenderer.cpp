@@ -559,8 +559,6 @@ float SDLRenderer::getDisplayScale() {
 
 int SDLRenderer::getFrameNumber() { return frameNumber; }
 
-glm::vec3 SDLRenderer::getLastFrameStats() { return {lastEventTime, lastUpdateTime, lastRenderTime}; }
-
 SDL_Window* SDLRenderer::getSDLWindow() { return window; }
 
 void SDLRenderer::setWindowPosition(glm::ivec2 position) {
@@ -578,43 +576,6 @@ void SDLRenderer::setWindowSize(glm::ivec2 size) {
 void SDLRenderer::setWindowTitle(std::string title) {
   windowTitle = std::move(title);
   if (window != nullptr) SDL_SetWindowTitle(window, windowTitle.c_str());
-}
-
-namespace {
-constexpr Uint32 kFullscreenBits = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;  // 0x1001
-}
-
-void SDLRenderer::setFullscreen(bool enable) {
-  if (window == nullptr) return;
-  Uint32 flags = SDL_GetWindowFlags(window);
-  if (((flags & kFullscreenBits) != 0) == enable) return;
-  if (SDL_SetWindowFullscreen(window, flags ^ kFullscreenBits) != 0) {
-    std::cerr << "Toggling fullscreen mode failed: " << SDL_GetError() << std::endl;
-  }
-}
-
-bool SDLRenderer::isFullscreen() { return window != nullptr && (SDL_GetWindowFlags(window) & kFullscreenBits) != 0; }
-
-void SDLRenderer::setMouseCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
-
-bool SDLRenderer::isMouseCursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
-
-bool SDLRenderer::setMouseCursorLocked(bool locked) {
-  if (locked) setMouseCursorVisible(false);
-  return SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) == 0;
-}
-
-bool SDLRenderer::isMouseCursorLocked() { return SDL_GetRelativeMouseMode() == SDL_TRUE; }
-
-void SDLRenderer::setWindowIcon(std::shared_ptr<Texture> icon) {
-  if (window == nullptr || !icon) return;
-  std::vector<char> pixels = icon->getRawImage();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels.data(), icon->getWidth(), icon->getHeight(), 32,
-                                                  icon->getWidth() * 4, 0x00FF0000, 0x0000FF00, 0x000000FF,
-                                                  0xFF000000);
-  if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
 }
 
 // ---------------------------------------------------------------------------

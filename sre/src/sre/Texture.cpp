@@ -300,9 +300,6 @@ int Texture::getWidth() { return width; }
 int Texture::getHeight() { return height; }
 const std::string& Texture::getName() { return name; }
 unsigned int Texture::getNativeTextureId() { return textureId; }
-Texture::DepthPrecision Texture::getDepthPrecision() { return depthPrecision; }
-Texture::SamplerColorspace Texture::getSamplerColorSpace() { return samplerColorspace; }
-Texture::Wrap Texture::getWrapUV() { return wrapUV; }
 bool Texture::isCubemap() { return target == GL_TEXTURE_CUBE_MAP; }
 bool Texture::isDepthTexture() { return depthPrecision != DepthPrecision::None; }
 bool Texture::isFilterSampling() { return filterSampling; }

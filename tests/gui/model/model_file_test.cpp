@@ -125,6 +125,25 @@ TEST_F(ModelFile, TheBlocksFollowInTheirOrderAndAreaElementPolygonsStayOut) {
   EXPECT_NE(lastReport.find("Wrote 1 density points the file 'm.dat'"), std::string::npos);
 }
 
+// What Save wrote is the model's text as Save leaves it saved: the file
+// (here without a canvas, so without a window) and what it cannot carry;
+// a save of the selection leaves the saved text alone.
+TEST_F(ModelFile, TheTextSaveLeavesIsTheModelsTextAndTheFilesOwn) {
+  Container().InitGlobalAquifer();
+  Polygon_c* p = AddPolygon(Square(0, 0, 10), "P");
+  PolyAquifer_c* a = Container().NewPolyAquifer();
+  a->SetPolygon(p);
+  a->SetPorosity(0.2);
+  a->SetPorosityOn(1);
+  const std::string text = Save();
+  EXPECT_EQ(Container().WrittenModelText(), text);
+  EXPECT_EQ(Container().ModelText(), text);
+  a->SetPorosity(0.25);
+  Save(true);
+  EXPECT_EQ(Container().WrittenModelText(), text);
+  EXPECT_NE(Container().ModelText(), text);
+}
+
 TEST_F(ModelFile, ASelectionWritesTheGlobalAquifersAndTheSelectedElementsOnly) {
   Container().InitGlobalAquifer();
   Polygon_c* p = AddPolygon(Square(0, 0, 10), "P");

@@ -41,7 +41,6 @@ void core_startup_grid();
 // front end.
 void core_section_entry();
 void core_trace_entry();
-void core_entry_noop();
 void core_trace_start();
 
 // The line by which the front end runs the command file `path`, which it

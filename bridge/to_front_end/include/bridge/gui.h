@@ -37,9 +37,8 @@ void READGUIALINE(char* line, int length);
 void gui_set_reentry_text(std::string_view text);
 
 // A console output line: shown only while the console feeds the core the
-// user's lines (write_string), in every mode (add_line), or as an error line.
+// user's lines (write_string), or as an error line.
 void gui_console_write_string(const int32_t* text, int n);
-void gui_console_add_line(const int32_t* text, int n);
 void gui_console_write_error(const int32_t* text, int n);
 // One character onto the console's last line; 13 ends the line.
 void gui_console_put_char(int code);
@@ -54,8 +53,6 @@ void gui_show_error(std::string_view text);
 void gui_fatal_error(std::string_view text);
 // One line into the model file that the front end is writing.
 void gui_write_model_line(std::string_view text);
-// The text as one line on standard output.
-void gui_print_line(std::string_view text);
 // A file that the core makes could not be written (made, written, put on
 // the disk or closed): its name and the system's reason for it.  The front
 // end tells its user outside the core's own lines (the console program on
@@ -207,7 +204,6 @@ void gui_set_pen_colour(int code);
 void gui_move_to(double x, double y);
 void gui_line_to(double x, double y);
 void gui_set_canvas_flag(bool on);
-bool gui_get_canvas_flag();
 void gui_set_trace_canvas_flag(bool on);
 void gui_set_canvas_setting(int value);
 
