@@ -232,4 +232,20 @@ TEST_F(ModelOrigin, AFarReferencePointEnteredFirstLeavesTheOriginToTheModel) {
   }
 }
 
+// Solved with a reference point alone (and a uniform flow), the layer
+// constant counts from the origin the reference point chose: an element
+// entered after that solve keeps it, so that the heads until the next solve
+// are those of the model solved, as for any element entered after a solve.
+TEST_F(ModelOrigin, ASolveKeepsTheOriginAReferencePointChose) {
+  ASSERT_EQ(first_error_line(core_run("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nGIVE\nUNIF 1 0\nRETU\nREFE\n555000.5 "
+                                      "6000321.12 30\nRETU\nSOLV\n")),
+            "");
+  EXPECT_FALSE(model_origin_provisional());
+  EXPECT_EQ(model_origin(), PointDp(560000, 6000000));
+  const double before = field_head_dp(1, PointDp(500100, 6000300) - model_origin());
+  core_run("WELL\nHEAD\n500123.45 6000321.12 20 0.17 [w]\nRETU\n");
+  EXPECT_EQ(model_origin(), PointDp(560000, 6000000));
+  EXPECT_EQ(field_head_dp(1, PointDp(500100, 6000300) - model_origin()), before);
+}
+
 }  // namespace

@@ -242,5 +242,8 @@ void ref_point_get_front(int layer, double& head, PointDp& point) {
 }
 
 void ref_zone_constants_take() {
+  // The constants solved from here count from the origin in force: the
+  // next element keeps it (model_origin_settle).
+  model_origin_settle();
   zone_constants_from_heads([](int layer) { return static_cast<double>(ref_head_get(layer)); });
 }

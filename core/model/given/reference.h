@@ -73,7 +73,8 @@ void ref_point_get(int layer, PointSp& point, float& head);
 void ref_point_put_front(int layer, double head, PointDp point);
 void ref_point_get_front(int layer, double& head, PointDp& point);
 // Before every solve (Family::solution_taken): the zone constants from the
-// reference heads (zone_constants_from_heads).
+// reference heads (zone_constants_from_heads); a provisional model origin
+// becomes fixed (model_origin_settle).
 void ref_zone_constants_take();
 // A reference point at map coordinates as the table holds it.  The point
 // (0, 0) with the head 0 is the one of a layer without a reference point,

@@ -205,6 +205,8 @@ PointSp position_in_provisional(PointDp map, bool& held) {
 
 bool model_origin_provisional() { return g_origin.fixed && g_origin.provisional; }
 
+void model_origin_settle() { g_origin.provisional = false; }
+
 PointDp position_in_dp(PointDp map) {
   fix_from(map);
   return map - g_origin.origin;

@@ -19,8 +19,8 @@
 // shifted by a multiple of the grain gives the same model coordinates.
 // A reference point often stands tens of kilometres from the model (and a
 // model file may hold it first): the origin it chooses is provisional, and
-// the first position of any other kind chooses the origin anew from its
-// own, so that the model's elements lie near the origin and keep their
+// the first position of any other kind (before a solve) chooses the
+// origin anew from its own, so that the model's elements lie near the origin and keep their
 // digits (the reference point, held in double precision until then,
 // counts from the origin in force: position_query).  The model reset
 // forgets the origin; a solution file read sets the one it was saved with
@@ -70,6 +70,9 @@ PointSp position_in(PointDp map);
 PointSp position_in_provisional(PointDp map, bool& held);
 // An origin fixed by reference points alone.
 bool model_origin_provisional();
+// A solve takes the origin as it stands: a provisional one becomes fixed,
+// since the layer constants it solves count from it.
+void model_origin_settle();
 // For the double-precision tables.
 PointDp position_in_dp(PointDp map);
 // Both coordinates of a map point within kOriginLimit: a position the model
