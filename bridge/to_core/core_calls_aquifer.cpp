@@ -43,8 +43,8 @@ void core_aquifer_reference_get(int layer, double& head, PointDp& point) {
 void core_aquifer_reference_set(int layer, double head, PointDp point) {
   // A layer outside 1..6 stores nothing, and so fixes no origin.
   if (layer < 1 || layer > kCoreMaxLayers) return;
-  bool held = false;
-  ref_point_put_front(layer, head, PointDp(ref_point_from_map(point, static_cast<float>(head), held)));
+  // A point single precision cannot hold is entered as (0, 0), as always.
+  if (!ref_point_enter_map(layer, point, static_cast<float>(head))) ref_point_put_front(layer, head, PointDp());
 }
 int core_aquifer_zone_add(int layer, int polygon) { return aquifer_add_zone(layer, polygon); }
 int core_aquifer_zones_max() { return aquifer_max_zones(); }

@@ -18,6 +18,7 @@
 #include "droot/droot.h"
 #include "numeric/numeric.h"
 #include "plot/plot.h"
+#include "positions/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_elements.h"
 #include "wells/wells.h"
@@ -281,6 +282,26 @@ TEST_F(BridgeTest, HeadWellSolvedInModeZeroMeetsTheClosedForm) {
   core_plot_window_get(x1, y1, x2, y2);
   EXPECT_EQ(x1, -500.0f);
   EXPECT_EQ(y2, 500.0f);
+}
+
+// A reference point 55 km out sent first, as the desktop's model file sends
+// it, leaves the model origin to the first element: the well at map
+// coordinates is held near the origin, and the reference point comes back
+// as it was sent.
+TEST_F(BridgeTest, AFarReferencePointSentFirstLeavesTheOriginToTheWell) {
+  ASSERT_TRUE(core_aquifer_defaults_set(1, 0.0, 10.0, 20.0, 0.3));
+  const PointDp reference(555000.5, 6000321.12), well(500123.45, 6000321.12);
+  core_aquifer_reference_set(1, 25.0, reference);
+  EXPECT_EQ(model_origin(), PointDp(560000, 6000000));
+  core_well_reset();
+  ASSERT_TRUE(core_well_put(1, 1, 2, well, 0.17, 22.0, codes("[w]").data()));
+  EXPECT_EQ(model_origin(), PointDp(500000, 6000000));
+  EXPECT_EQ(position_out(well_z(well_list_head(1, 1))), well);
+  double head = 0.0;
+  PointDp back;
+  core_aquifer_reference_get(1, head, back);
+  EXPECT_EQ(head, 25.0);
+  EXPECT_EQ(back, reference);
 }
 
 // The local coordinate, its inverse, the polynomials and the dilogarithm

@@ -629,9 +629,9 @@ std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::Trac
 // of 126 m passing a curvilinear string's tip 10 m off with steps of 16 m
 // and 19 m came back 6 m from its start; with steps of 2 m, within 1 cm).
 // A pathline that does not return is therefore traced again, forward and
-// back, with a largest step of a twentieth of the window's default
-// (`fine_pair_returns`): the field fails the invariant only if that pair
-// does not return either.
+// back, with a largest step of a twentieth of the window's default, and
+// then of a hundredth (`fine_pair_returns`): the field fails the invariant
+// only if neither pair returns.
 struct TraceReturn {
   double distance = 0.0, tolerance = 0.0, length = 0.0, time = 0.0;
   bool whole = false;
@@ -687,9 +687,11 @@ void back_to_start(const Case& c, const std::string& out, const std::vector<Case
                                 fmt(from.time), std::string("trace:") + at});
     } else if (!returns(trace_return(m, start, e), from.time, from.ran)) {
       if (!fine_pair_returns(start, from.time))
-        fail.push_back({"13", std::string("the pathline from ") + at + " traced back from its end for " + fmt(from.time) +
-                                  " ends " + fmt(d) + " from it, at time " + fmt(e.time) + " (length " + fmt(length) +
-                                  ", tolerance " + fmt(tol) + "), and so does it with a twentieth of the largest step",
+        fail.push_back({"13",
+                        std::string("the pathline from ") + at + " traced back from its end for " + fmt(from.time) +
+                            " ends " + fmt(d) + " from it, at time " + fmt(e.time) + " (length " + fmt(length) +
+                            ", tolerance " + fmt(tol) +
+                            "), and so does it with a twentieth and a hundredth of the largest step",
                         std::string("trace:") + at});
       continue;
     }
@@ -2155,12 +2157,16 @@ OnceRun check_once(const MainRun& r, std::vector<Failure>& fail) {
     if (o.keep) write_lines(dir + "/once.cmd", f6);
     const RunResult r6 = run_core(o.core, d6, "once.cmd", f6, 0, o.seconds);
     // The pair of invariant 13 at a twentieth of the window's default
-    // largest step (a hundredth of the window's diagonal): forward from
-    // the start, then back from that pathline's end, each in the final
-    // model entered once.
-    auto fine_pair_returns = [&](const Case::TraceProbe& start, double time) {
+    // largest step (a hundredth of the window's diagonal), and where that
+    // pair does not return either at a hundredth of it: forward from the
+    // start, then back from that pathline's end, each in the final model
+    // entered once.  A pathline that meets an impermeable element's side
+    // near the stagnation point there needs the finer one: the tracer
+    // holds no error of its own, and a step of a twentieth left one of 143 m
+    // 10 m from its start (a hundredth: 0.5 m).
+    auto fine_pair_at = [&](const Case::TraceProbe& start, double time, double fraction) {
       const Model& m = c.final_model;
-      const double step = 0.01 * std::sqrt(2.0) * 3.0 * m.extent / 20.0;
+      const double step = 0.01 * std::sqrt(2.0) * 3.0 * m.extent * fraction;
       auto run_trace = [&](const Case::TraceProbe& t, bool backward, PathEnd& e) {
         std::vector<std::string> f = once_file(c);
         f.pop_back();  // STOP
@@ -2181,6 +2187,9 @@ OnceRun check_once(const MainRun& r, std::vector<Failure>& fail) {
       const Case::TraceProbe from{Pt{ahead.x - m.origin.x, ahead.y - m.origin.y}, ahead.z, time, std::fabs(ahead.time)};
       if (in_separating_layer(m, from.z) || !run_trace(from, true, behind)) return false;
       return returns(trace_return(m, start, behind), time, from.ran);
+    };
+    auto fine_pair_returns = [&](const Case::TraceProbe& start, double time) {
+      return fine_pair_at(start, time, 1.0 / 20.0) || fine_pair_at(start, time, 1.0 / 100.0);
     };
     if (wants("13") && run_problem(r6).empty()) back_to_start(c, r6.out, back, forward, fine_pair_returns, fail);
     // An iteration that did not reach its accuracy, after the history or

@@ -7,6 +7,8 @@
 
 #include "command/units.h"
 #include "framework/elements_fixture.h"
+#include "framework/field.h"
+#include "given/reference.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 
@@ -180,6 +182,70 @@ TEST_F(ModelOrigin, AFileHoldsItsOriginAndOneWithoutItCountsFromZero) {
     EXPECT_EQ(read, PointDp(0, 0));
   }
   std::remove(name.c_str());
+}
+
+// A reference point far from the model, entered first (as a model file of
+// the desktop enters it), chooses the origin only until the model's first
+// element: a head well of radius 0.17 m at map coordinates, with its
+// reference 55 km out, has the origin of its own place and the heads of
+// Thiem's closed form, as where the reference is entered last; the
+// reference point keeps its place on the map.  Before, the
+// origin stayed at the reference point, where single precision held the
+// well's radius to 4e-3 m and its head some metres off.
+TEST_F(ModelOrigin, AFarReferencePointEnteredFirstLeavesTheOriginToTheModel) {
+  const PointDp well(500123.45, 6000321.12), reference(555000.5, 6000321.12);
+  const double k = 10.0, thickness = 10.0, radius = 0.17, well_head = 20.0, reference_head = 30.0;
+  const std::string aquifer =
+      "AQUI\nPERM " + std::to_string(k) + "\nTHIC " + std::to_string(thickness) + "\nBASE 0\nRETU\n";
+  // A point entered before the one the model keeps: the origin it chose
+  // stays provisional.
+  const std::string refe = "REFE\nLAYE 1\n" + xy(reference + PointDp(0.0, 80000.0)) + " 7\nLAYE 1\n" + xy(reference) +
+                           " " + std::to_string(reference_head) + "\nRETU\n";
+  const std::string wells = "WELL\nHEAD\n" + xy(well) + " " + std::to_string(well_head) + " 0.17 [w]\nRETU\n";
+  // Thiem: Phi = Phi_w + (Phi_r - Phi_w) ln(r / rw) / ln(R / rw), with the
+  // confined potential k H h - k H^2 / 2 (every head above the top).
+  const auto potential = [&](double h) { return k * thickness * h - 0.5 * k * thickness * thickness; };
+  const double far = std::abs(reference - well);
+  const auto thiem = [&](double r) {
+    const double phi = potential(well_head) + (potential(reference_head) - potential(well_head)) *
+                                                  std::log(r / radius) / std::log(far / radius);
+    return (phi + 0.5 * k * thickness * thickness) / (k * thickness);
+  };
+  const double distances[] = {radius, 1.0, 30.0, 2000.0};
+  std::vector<double> last;
+  for (const bool reference_first : {false, true}) {
+    SCOPED_TRACE(reference_first ? "reference first" : "reference last");
+    reset_all();
+    ASSERT_EQ(first_error_line(core_run(aquifer + (reference_first ? refe + wells : wells + refe) + "SOLV\n")), "");
+    EXPECT_EQ(model_origin(), PointDp(500000, 6000000));
+    EXPECT_EQ(position_out(ref_point(1)), reference);
+    std::vector<double> heads;
+    for (const double r : distances) {
+      const double h = field_head_dp(1, well + PointDp(0.0, r) - model_origin());
+      // At the radius the single of the well's centre, 4e-6 m off the typed
+      // point, moves the head by 2e-5 m.
+      EXPECT_NEAR(h, thiem(r), r == radius ? 1.0e-4 : 1.0e-5) << r;
+      heads.push_back(h);
+    }
+    if (!last.empty()) EXPECT_EQ(heads, last);
+    last = heads;
+  }
+}
+
+// Solved with a reference point alone (and a uniform flow), the layer
+// constant counts from the origin the reference point chose: an element
+// entered after that solve keeps it, so that the heads until the next solve
+// are those of the model solved, as for any element entered after a solve.
+TEST_F(ModelOrigin, ASolveKeepsTheOriginAReferencePointChose) {
+  ASSERT_EQ(first_error_line(core_run("AQUI\nPERM 10\nTHIC 10\nBASE 0\nRETU\nGIVE\nUNIF 1 0\nRETU\nREFE\n555000.5 "
+                                      "6000321.12 30\nRETU\nSOLV\n")),
+            "");
+  EXPECT_FALSE(model_origin_provisional());
+  EXPECT_EQ(model_origin(), PointDp(560000, 6000000));
+  const double before = field_head_dp(1, PointDp(500100, 6000300) - model_origin());
+  core_run("WELL\nHEAD\n500123.45 6000321.12 20 0.17 [w]\nRETU\n");
+  EXPECT_EQ(model_origin(), PointDp(560000, 6000000));
+  EXPECT_EQ(field_head_dp(1, PointDp(500100, 6000300) - model_origin()), before);
 }
 
 }  // namespace

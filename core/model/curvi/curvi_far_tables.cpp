@@ -19,9 +19,6 @@
 namespace {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
-// The near coefficients the far series is extended from (the kernels' own
-// bound: an element's 4 node bases and its orders).
-constexpr int kMaxNearTerms = kCurviMaxDof + 4;
 
 struct FarTables {
   // The generation the entries were formed at (0: never), and the steps'
@@ -81,10 +78,7 @@ bool form_regular(int e, CurviFarShape& s) {
     const int n = near_run(e, p);
     if (n < 0) return false;
     if (n > 0) {
-      PointDp Q[2 * kMaxNearTerms];
-      const int np = std::min(n, kMaxNearTerms);
-      curvi_near_in_chord(np, p, curvi_get_gamma(e), Q);
-      curvi_regular_far_terms(2 * np - 2, Q, held + 1, kCurviLongFarTerms, s.far + held);
+      curvi_regular_far_extend(n, p, curvi_get_gamma(e), held, kCurviLongFarTerms, s.far);
       s.count = kCurviLongFarTerms;
     }
   }

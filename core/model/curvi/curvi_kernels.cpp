@@ -18,9 +18,6 @@
 namespace {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
-// The most near coefficients an element holds: its 4 node bases' and
-// its orders'.
-constexpr int kMaxNearTerms = kCurviMaxDof + 4;
 
 // Where a kernel takes its coefficients from.
 enum class Source { basis_f, basis_g, pool, order };
@@ -92,10 +89,7 @@ int far_regular(int e, Coefs k, double norm, PointDp* f) {
   RegularRun r;
   near_regular(e, k, r);
   if (r.np <= 0) return held;
-  PointDp Q[2 * kMaxNearTerms];
-  const int np = std::min(r.np, kMaxNearTerms);
-  curvi_near_in_chord(np, r.p, curvi_get_gamma(e), Q);
-  curvi_regular_far_terms(2 * np - 2, Q, held + 1, m, f + held);
+  curvi_regular_far_extend(r.np, r.p, curvi_get_gamma(e), held, m, f);
   return m;
 }
 

@@ -22,9 +22,6 @@ namespace {
 constexpr int kTerms = kCurviLongFarTerms;
 // The terms of one element: its four node unknowns' and its orders'.
 constexpr int kSlots = 4 + kCurviMaxDof;
-// The near coefficients a far series is extended from (the kernels' own
-// bound: an element's 4 node bases and its orders).
-constexpr int kMaxNearTerms = kCurviMaxDof + 4;
 
 // One term of an element: of node unknown (m, k), or of order k (m 0).
 // Its far series: `count` coefficients at `at` (of 1/Z of a regular
@@ -108,10 +105,7 @@ int node_relation(int e, int m, int k) {
 
 int extend_regular(int e, int held, int np, const double* p, PointDp* f) {
   if (held >= kTerms || np <= 0) return held;
-  PointDp Q[2 * kMaxNearTerms];
-  np = std::min(np, kMaxNearTerms);
-  curvi_near_in_chord(np, p, curvi_get_gamma(e), Q);
-  curvi_regular_far_terms(2 * np - 2, Q, held + 1, kTerms, f + held);
+  curvi_regular_far_extend(np, p, curvi_get_gamma(e), held, kTerms, f);
   return kTerms;
 }
 

@@ -48,6 +48,14 @@ void curvi_regular_far_terms(int degree, const PointDp* Q, int first, int last, 
   }
 }
 
+void curvi_regular_far_extend(int n, const double* P, PointDp gamma, int held, int last, PointDp* far) {
+  n = std::min(n, kMaxNear);
+  if (n <= 0) return;
+  PointDp Q[2 * kMaxNear];
+  curvi_near_in_chord(n, P, gamma, Q);
+  curvi_regular_far_terms(2 * n - 2, Q, held + 1, last, far + held);
+}
+
 void curvi_tip_far_terms(int n, const double* P, int first, int last, double* far) {
   for (int s = first; s <= last; ++s) {
     double e = 0.0;

@@ -23,6 +23,14 @@ void curvi_near_in_chord(int n, const double* P, PointDp gamma, PointDp* Q);
 // far[s - first].
 void curvi_regular_far_terms(int degree, const PointDp* Q, int first, int last, PointDp* far);
 
+// A regular element's far series past its first `held` terms: f_s for
+// s = held + 1..last from its first n near coefficients P (at most 16, an
+// element's 4 node bases and its orders; more are not taken) in the chord
+// of bulge gamma, into far[held..last - 1].  The kernels, the rows' terms
+// and the far tables extend the series the generation stored so, bit for
+// bit alike.
+void curvi_regular_far_extend(int n, const double* P, PointDp gamma, int held, int last, PointDp* far);
+
 // e_s for s = first..last of the tip polynomial P of n coefficients into
 // far[s - first].
 void curvi_tip_far_terms(int n, const double* P, int first, int last, double* far);

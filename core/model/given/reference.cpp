@@ -30,6 +30,12 @@ struct ReferenceTables {
   float head[kLayers + 1] = {};
   PointSp z[kLayers + 1] = {};
   double constant[kLayers + 1] = {};
+  // A point entered while the model origin was provisional (or none was
+  // fixed): held at map coordinates in double precision and counted from
+  // the origin in force wherever it is read, so that an origin the model's
+  // elements choose later takes it along.
+  bool pending[kLayers + 1] = {};
+  PointDp map[kLayers + 1] = {};
 } g_ref;
 
 struct ReferenceModule {
@@ -37,6 +43,13 @@ struct ReferenceModule {
 } g_module;
 
 bool valid(int layer) { return layer >= 1 && layer <= kLayers; }
+
+// The point of a layer 1..6 counted from the origin in force.
+PointSp point_of(int layer) {
+  if (!g_ref.pending[layer]) return g_ref.z[layer];
+  const PointDp z = position_query(g_ref.map[layer]);
+  return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag()));
+}
 
 void banner() {
   msg_put(1, "\\\\\\  Module=REFERENCE;      Layer=  " + fmt_i(g_module.layer, 4) +
@@ -53,15 +66,17 @@ void enter_point() {
   cmd_get_xy(map, 1);
   const float head = cmd_token_real(3);
   if (module_parameter_failed()) return;
-  bool held = false;
-  const PointSp z = ref_point_from_map(map, head, held);
-  if (!held) {
+  if (!position_within_limit(map)) {
     cmd_flags().illegal = true;
     module_parameter_failed();
     return;
   }
   if (g_module.layer > aquifer_layer_count()) g_module.layer = aquifer_check_layer(g_module.layer);
-  ref_point_enter(g_module.layer, z, head);
+  if (!ref_point_enter_map(g_module.layer, map, head)) {
+    cmd_flags().illegal = true;
+    module_parameter_failed();
+    return;
+  }
   aquifer_changed_set(true);
   if (g_module.layer < kLayers) g_module.layer = aquifer_clamp_layer(g_module.layer + 1);
 }
@@ -72,8 +87,8 @@ PointDp ref_layer_constant(int layer) { return PointDp(ref_constant_get(layer), 
 
 void ref_tables_check(TableCheck& c) {
   for (int l = 1; l <= kLayers; ++l)
-    if (!c.rule(table_finite(g_ref.head[l]) && table_finite(g_ref.z[l]) && table_finite(g_ref.constant[l]), "head",
-                l, "a finite point, head and constant"))
+    if (!c.rule(table_finite(g_ref.head[l]) && table_finite(point_of(l)) && table_finite(g_ref.constant[l]), "head", l,
+                "a finite point, head and constant"))
       return;
 }
 
@@ -85,7 +100,7 @@ void ref_reset() {
 
 float ref_head_get(int layer) { return valid(layer) ? g_ref.head[layer] : 0.0f; }
 double ref_head_get_r8(int layer) { return ref_head_get(layer); }
-PointSp ref_point(int layer) { return valid(layer) ? g_ref.z[layer] : PointSp(); }
+PointSp ref_point(int layer) { return valid(layer) ? point_of(layer) : PointSp(); }
 double ref_constant_get(int layer) { return valid(layer) ? g_ref.constant[layer] : 0.0; }
 
 void ref_constant_set(int layer, double constant) {
@@ -99,6 +114,7 @@ void ref_point_set(int layer, PointSp point, float head) {
   g_ref.z[layer] = point;
   g_ref.head[layer] = head;
   g_ref.constant[layer] = 0.0;
+  g_ref.pending[layer] = false;
 }
 
 void ref_point_enter(int layer, PointSp point, float head) {
@@ -114,6 +130,19 @@ void ref_point_enter(int layer, PointSp point, float head) {
   solve_restart();
 }
 
+bool ref_point_enter_map(int layer, PointDp map, float head) {
+  if (par_write_refused(__func__)) return false;
+  bool held = false;
+  const PointSp z = ref_point_from_map(map, head, held);
+  if (!held) return false;
+  ref_point_enter(layer, z, head);
+  if (valid(layer) && model_origin_provisional() && z != PointSp()) {
+    g_ref.pending[layer] = true;
+    g_ref.map[layer] = map;
+  }
+  return true;
+}
+
 void ref_constants_meet_reference() {
   constexpr double kRoundings = 64.0;
   constexpr double kSingle = std::numeric_limits<float>::epsilon();
@@ -121,7 +150,7 @@ void ref_constants_meet_reference() {
   for (int layer = 1; layer <= aquifer_layer_count() && layer <= kLayers; ++layer) {
     // The point as the solve's reference row takes it, and the sums of the
     // row (every element directly, as a solve runs).
-    const PointDp z(g_ref.z[layer]);
+    const PointDp z(point_of(layer));
     const double held = g_ref.constant[layer];
     const double others = field_omega_direct_dp(layer, z).real() - held;
     const double potential = zone_potential_of_head(layer, g_ref.head[layer], z);
@@ -139,7 +168,7 @@ void ref_constants_meet_reference() {
 // there all the same, since every layer in use has its reference row.
 void ref_report_missing(int layers) {
   for (int layer = 1; layer <= layers && layer <= kLayers; ++layer) {
-    if (g_ref.z[layer] != PointSp() || g_ref.head[layer] != 0.0f) continue;
+    if (point_of(layer) != PointSp() || g_ref.head[layer] != 0.0f) continue;
     const PointDp origin = model_origin();
     if (origin == PointDp()) {
       msg_text(kMsgMessage, "+++LAYER " + fmt_i(layer, 4) + " HAS NO REFERENCE POINT; ITS HEAD IS HELD AT 0 AT (0,0)+++");
@@ -154,7 +183,7 @@ void ref_report_missing(int layers) {
 PointSp ref_point_from_map(PointDp map, float head, bool& held) {
   held = true;
   if (map == PointDp() && head == 0.0f) return PointSp();
-  return position_in(map, held);
+  return position_in_provisional(map, held);
 }
 
 PointDp ref_point_to_map(PointSp point, float head) {
@@ -213,5 +242,8 @@ void ref_point_get_front(int layer, double& head, PointDp& point) {
 }
 
 void ref_zone_constants_take() {
+  // The constants solved from here count from the origin in force: the
+  // next element keeps it (model_origin_settle).
+  model_origin_settle();
   zone_constants_from_heads([](int layer) { return static_cast<double>(ref_head_get(layer)); });
 }

@@ -59,6 +59,13 @@ void ref_point_set(int layer, PointSp point, float head);
 // point before, and the results until the next solve are those of a model
 // that was not solved, and say so.
 void ref_point_enter(int layer, PointSp point, float head);
+// A point entered at map coordinates (REFERENCE, the front end), as
+// ref_point_enter: false, and nothing entered, where single precision
+// cannot hold it.  A point that fixes the model origin fixes it
+// provisionally (position_in_provisional); while the origin stays
+// provisional the point is held at map coordinates, and counts from the
+// origin the model's elements choose later.
+bool ref_point_enter_map(int layer, PointDp map, float head);
 void ref_point_get(int layer, PointSp& point, float& head);
 // The same for the front end, in double precision: the point and head are
 // kept in single precision; the layer's constant becomes 0 and the model is
@@ -66,12 +73,14 @@ void ref_point_get(int layer, PointSp& point, float& head);
 void ref_point_put_front(int layer, double head, PointDp point);
 void ref_point_get_front(int layer, double& head, PointDp& point);
 // Before every solve (Family::solution_taken): the zone constants from the
-// reference heads (zone_constants_from_heads).
+// reference heads (zone_constants_from_heads); a provisional model origin
+// becomes fixed (model_origin_settle).
 void ref_zone_constants_take();
 // A reference point at map coordinates as the table holds it.  The point
 // (0, 0) with the head 0 is the one of a layer without a reference point,
 // as model files write it ("0 0 0"): it stays (0, 0) and chooses no model
-// origin.  `held` is false when single precision cannot hold the point.
+// origin; a point that fixes the origin fixes it provisionally.  `held` is
+// false when single precision cannot hold the point.
 PointSp ref_point_from_map(PointDp map, float head, bool& held);
 // And back: the map point of a layer's reference point, (0, 0) for a layer
 // without one.

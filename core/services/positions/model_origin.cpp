@@ -23,6 +23,9 @@ struct OriginState {
   // origin was fixed: a position held in that step or a finer one has been
   // said already.
   double warned_step = 0.0;
+  // Fixed by a reference point alone (position_in_provisional): the next
+  // position that fixes an origin chooses it anew.
+  bool provisional = false;
 };
 
 OriginState g_origin;
@@ -41,16 +44,22 @@ double grain_of(double c) {
 }
 
 void fix_from(PointDp map) {
-  if (g_origin.fixed) return;
-  g_origin.origin = PointDp(grain_of(map.real()), grain_of(map.imag()));
+  if (g_origin.fixed && !g_origin.provisional) return;
+  // The origin before: (0, 0) while none was fixed, else the provisional
+  // one a reference point chose.
+  const PointDp before = g_origin.origin;
+  const PointDp chosen(grain_of(map.real()), grain_of(map.imag()));
+  const bool was_fixed = g_origin.fixed;
+  g_origin.provisional = false;
   g_origin.fixed = true;
+  if (was_fixed && chosen == before) return;
+  g_origin.origin = chosen;
   g_origin.warned_step = 0.0;
-  // A plot window placed (and a grid made) before any position of the
-  // model counted from (0, 0); now they count from the origin and keep
-  // their place on the map.  The default window stays around the origin,
-  // where the model is.
+  // A plot window placed (and a grid made) before counted from the origin
+  // before; now they count from the new one and keep their place on the
+  // map.  The default window stays around the origin, where the model is.
   // They are no positions of the model: a step lost there is not said.
-  if (g_origin.origin != PointDp()) grid_positions_from(PointDp(0.0, 0.0), plot_window_placed(), false);
+  if (chosen != before) grid_positions_from(before, plot_window_placed(), false);
 }
 
 // The decimals of the shortest text of `value`, at most
@@ -182,6 +191,21 @@ PointSp position_in(PointDp map) {
   bool held = false;
   return position_in(map, held);
 }
+
+PointSp position_in_provisional(PointDp map, bool& held) {
+  // None fixed: this point fixes one, provisionally.  One fixed
+  // provisionally (by another layer's reference point) stays as it is and
+  // stays provisional.
+  const bool provisional = !g_origin.fixed || g_origin.provisional;
+  g_origin.provisional = false;
+  const PointSp point = position_in(map, held);
+  if (provisional && g_origin.fixed) g_origin.provisional = true;
+  return point;
+}
+
+bool model_origin_provisional() { return g_origin.fixed && g_origin.provisional; }
+
+void model_origin_settle() { g_origin.provisional = false; }
 
 PointDp position_in_dp(PointDp map) {
   fix_from(map);
@@ -334,6 +358,8 @@ bool model_origin_adopt(PointDp saved) {
     model_origin_set(saved);
     return true;
   }
+  // Data brought over to the origin in force stay with it.
+  g_origin.provisional = false;
   return saved == g_origin.origin;
 }
 

@@ -16,9 +16,15 @@
 // the origin (0, 0) and its numbers do not change at all; else the part
 // rounded to a multiple of kOriginGrain (a tie towards zero), so that the
 // model's positions lie within a few kilometres of the origin and a model
-// shifted by a multiple of the grain gives the same model coordinates.  The model reset forgets it; a solution file
-// read sets the one it was saved with (0 for a file written before files
-// held one).
+// shifted by a multiple of the grain gives the same model coordinates.
+// A reference point often stands tens of kilometres from the model (and a
+// model file may hold it first): the origin it chooses is provisional, and
+// the first position of any other kind (before a solve) chooses the
+// origin anew from its own, so that the model's elements lie near the origin and keep their
+// digits (the reference point, held in double precision until then,
+// counts from the origin in force: position_query).  The model reset
+// forgets the origin; a solution file read sets the one it was saved with
+// (0 for a file written before files held one).
 //
 // A position that single precision cannot hold to its typed digits (at
 // most to the millimetre: a front end's point has seventeen) is still
@@ -59,6 +65,14 @@ void model_origin_set(PointDp origin);
 // caller refuses the position).
 PointSp position_in(PointDp map, bool& held);
 PointSp position_in(PointDp map);
+// For a reference point: as position_in, but an origin it fixes is
+// provisional (see above).
+PointSp position_in_provisional(PointDp map, bool& held);
+// An origin fixed by reference points alone.
+bool model_origin_provisional();
+// A solve takes the origin as it stands: a provisional one becomes fixed,
+// since the layer constants it solves count from it.
+void model_origin_settle();
 // For the double-precision tables.
 PointDp position_in_dp(PointDp map);
 // Both coordinates of a map point within kOriginLimit: a position the model
