@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command/main_menu.h"
+#include "doublets/doublets.h"
 #include "framework/field.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
@@ -125,6 +126,48 @@ TEST_F(SharedSides, ConvergeWithContinuousHeadsAndBalancedFlow) {
       if (std::getenv("TAVRO_SHOW_SIDES"))
         std::printf("%s: passes %zu, last error %.3g, head step %.3g, flow %.3g\n", what.c_str(), errors.size(),
                     errors.back(), worst_step, worst_flow);
+    }
+  }
+}
+
+// A wall across a side two zones share cuts the side at the crossing; the
+// crossing must be the same point from either zone, so that each piece of
+// the shared side gets one doublet.  Worked out along each polygon's own
+// direction the two points differed in their last bits, the pieces were
+// made twice, and the solve was refused for coinciding control points.
+// Near the origin and at map coordinates, with the wall entered either way.
+TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
+  for (const PointDp origin : {PointDp(0.0, 0.0), PointDp(5.0e5, 6.0e6)}) {
+    for (const bool reversed : {false, true}) {
+      auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", origin.real() + x, origin.imag() + y);
+        return std::string(text);
+      };
+      const std::string wall = reversed ? at(-573.69, -341.74) + " " + at(-485.99, -441.57)
+                                        : at(-485.99, -441.57) + " " + at(-573.69, -341.74);
+      const std::string m = "AQUI\nPERM 9.74577\nTHIC 15.85\nBASE 12.78\nRETU\nGIVE\nUNIF 1.41602 155.412\nRETU\n"
+                            "REFE\n" + at(3000, 0) + " 40\nRETU\nAQUI\nPOLY\nINPU K1\n" + at(-440, -364) + "\n" +
+                            at(-614, -556) + "\n" + at(-364, -783) + "\n" + at(-220, -593) + "\nRETURN\nPERM " +
+                            at(-409.5, -574) + " 39.613\nPOLY\nINPU K2\n" + at(-614, -556) + "\n" + at(-440, -364) +
+                            "\n" + at(-655, -188) + "\n" + at(-813, -360) + "\nRETURN\nPERM " + at(-630.5, -367) +
+                            " 2.494\nRETU\nDROO\nPOLE 0 1\nIMPE\n" + wall + " 5 [w 1]\nRETU\nSOLV\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = (origin == PointDp() ? "near the origin" : "at map coordinates") +
+                               std::string(reversed ? ", wall reversed" : "");
+      // Four sides each, the shared one in two pieces, made once.
+      EXPECT_EQ(doublet_count_get(), 8) << what;
+      EXPECT_EQ(out.find("COINCIDING CONTROL POINTS"), std::string::npos) << what;
+      EXPECT_FALSE(largest_errors(out).empty()) << what;
+      // The head is continuous across the shared side midway along each
+      // piece.
+      for (const double t : {0.15, 0.6}) {
+        const PointDp a = origin + PointDp(-440, -364), b = origin + PointDp(-614, -556);
+        const PointDp on = a + t * (b - a), normal = (b - a) / std::abs(b - a) * PointDp(0.0, -1.0);
+        EXPECT_LE(std::abs(field_head_dp(1, on + 0.01 * normal) - field_head_dp(1, on - 0.01 * normal)), kHeadStep)
+            << what << " at " << t;
+      }
     }
   }
 }

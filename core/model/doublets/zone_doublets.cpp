@@ -60,9 +60,17 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     // side's length of its end or of another meeting point is taken to
     // cross there: a piece that short would have control points on top of
     // its neighbour's, and its equations would conflict.
+    // The crossing is worked out along the side taken from its lower end
+    // (by x, then y), whichever way the polygon runs: a side two zones
+    // share is then cut at the very same point from either, and its pieces
+    // are made once.  Taken along each polygon's own direction the two
+    // points differed in their last bits, so that the shared side's pieces
+    // were made twice, with coinciding control points.
+    const bool lower_first = s0.real() < s1.real() || (s0.real() == s1.real() && s0.imag() <= s1.imag());
+    const PointDp low = lower_first ? s0 : s1, high = lower_first ? s1 : s0;
     for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
       PointDp x;
-      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) continue;
+      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], low, high, x)) continue;
       const double u = num_line_local(x, s0, s1).real();
       bool near = 1.0 - std::abs(u) <= kCutMerge;
       for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - u) <= kCutMerge;
