@@ -172,4 +172,58 @@ TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
   }
 }
 
+// Under a density that varies the layer is confined on both sides of every
+// zone side, whatever the sign of the potential: where the column's
+// buoyancy draws the potential below zero, the doublets still carry the
+// head across.  Taken by the potential's sign, both sides were held dry,
+// and a zone nested in a zone, and its neighbour, stood tens of metres
+// off the heads about them in a layer where nothing flows.  At rest the
+// head is the reference head everywhere; in uniform flow it is continuous
+// across every side.  Near the origin and at map coordinates.
+TEST_F(SharedSides, ZonesUnderVariableDensityCarryTheHeadAcross) {
+  for (const PointDp origin : {PointDp(0.0, 0.0), PointDp(5.0e5, 6.0e6)}) {
+    for (const double flow : {0.0, 0.05}) {
+      auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", origin.real() + x, origin.imag() + y);
+        return std::string(text);
+      };
+      auto square = [&](const char* key, double x1, double y1, double x2, double y2, double k) {
+        char perm[32];
+        std::snprintf(perm, sizeof perm, " %g\n", k);
+        return std::string("POLY\nINPU ") + key + "\n" + at(x1, y1) + "\n" + at(x2, y1) + "\n" + at(x2, y2) + "\n" +
+               at(x1, y2) + "\nRETURN\nPERM " + at(0.5 * (x1 + x2), 0.5 * (y1 + y2)) + perm;
+      };
+      char uniform[64];
+      std::snprintf(uniform, sizeof uniform, "GIVE\nUNIF %g 0\nRETU\n", flow);
+      const std::string m = "AQUI\nPERM 1.22\nTHIC 19.4\nBASE -136.38\n" +
+                            square("OUTER", -100, -100, 100, 100, 3.14) + square("INNER", -20, -20, 20, 20, 1.74) +
+                            square("BESIDE", 100, -100, 200, 100, 0.5) + "RETU\n" + (flow > 0 ? uniform : "") +
+                            "REFE\n" + at(-2500, 0) + " -112.52\nRETU\nVDEN\nINPU\n" + at(-300, -400) +
+                            " -131.84 1019.31\nRETU\nSOLV\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = std::string(origin == PointDp() ? "near the origin" : "at map coordinates") +
+                               (flow > 0 ? ", in uniform flow" : ", at rest");
+      const std::vector<double> errors = largest_errors(out);
+      ASSERT_FALSE(errors.empty()) << what;
+      // At rest the rows are exact; in flow the corners of the zone beside
+      // leave what they leave without a density (docs/accuracy.md).
+      EXPECT_LT(errors.back(), flow > 0 ? 1.0e-2 : 1.0e-6) << what;
+      EXPECT_EQ(out.find("MAXIMUM ITERATIONS"), std::string::npos) << what;
+      ASSERT_LT(field_omega_dp(1, origin + PointDp(-50, 0)).real(), 0.0)
+          << what << ": the buoyancy is to draw the potential below zero";
+      if (flow == 0.0)
+        for (const PointDp p : {PointDp(0, 0), PointDp(-60, 30), PointDp(150, 0), PointDp(-400, 200)})
+          EXPECT_NEAR(field_head_dp(1, origin + p), -112.52, 1.0e-5) << what << " at " << p;
+      // Across the sides of the three zones, midway along each.
+      const PointDp across[][2] = {{{-20.01, 0}, {-19.99, 0}}, {{0, 20.01}, {0, 19.99}}, {{-100.01, 0}, {-99.99, 0}},
+                                   {{99.99, 30}, {100.01, 30}}, {{150, 99.99}, {150, 100.01}}};
+      for (const auto& pair : across)
+        EXPECT_LE(std::abs(field_head_dp(1, origin + pair[0]) - field_head_dp(1, origin + pair[1])), kHeadStep)
+            << what << " at " << pair[0];
+    }
+  }
+}
+
 }  // namespace
