@@ -146,12 +146,13 @@ TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
       };
       const std::string wall = reversed ? at(-573.69, -341.74) + " " + at(-485.99, -441.57)
                                         : at(-485.99, -441.57) + " " + at(-573.69, -341.74);
-      const std::string m = "AQUI\nPERM 9.74577\nTHIC 15.85\nBASE 12.78\nRETU\nGIVE\nUNIF 1.41602 155.412\nRETU\n"
-                            "REFE\n" + at(3000, 0) + " 40\nRETU\nAQUI\nPOLY\nINPU K1\n" + at(-440, -364) + "\n" +
-                            at(-614, -556) + "\n" + at(-364, -783) + "\n" + at(-220, -593) + "\nRETURN\nPERM " +
-                            at(-409.5, -574) + " 39.613\nPOLY\nINPU K2\n" + at(-614, -556) + "\n" + at(-440, -364) +
-                            "\n" + at(-655, -188) + "\n" + at(-813, -360) + "\nRETURN\nPERM " + at(-630.5, -367) +
-                            " 2.494\nRETU\nDROO\nPOLE 0 1\nIMPE\n" + wall + " 5 [w 1]\nRETU\nSOLV\n";
+      const std::string m =
+          "AQUI\nPERM 9.74577\nTHIC 15.85\nBASE 12.78\nRETU\nGIVE\nUNIF 1.41602 155.412\nRETU\n"
+          "REFE\n" +
+          at(3000, 0) + " 40\nRETU\nAQUI\nPOLY\nINPU K1\n" + at(-440, -364) + "\n" + at(-614, -556) + "\n" +
+          at(-364, -783) + "\n" + at(-220, -593) + "\nRETURN\nPERM " + at(-409.5, -574) + " 39.613\nPOLY\nINPU K2\n" +
+          at(-614, -556) + "\n" + at(-440, -364) + "\n" + at(-655, -188) + "\n" + at(-813, -360) + "\nRETURN\nPERM " +
+          at(-630.5, -367) + " 2.494\nRETU\nDROO\nPOLE 0 1\nIMPE\n" + wall + " 5 [w 1]\nRETU\nSOLV\n";
       core_reset();
       const std::string out = core_run(m);
       const std::string what = (origin == PointDp() ? "near the origin" : "at map coordinates") +
@@ -196,11 +197,10 @@ TEST_F(SharedSides, ZonesUnderVariableDensityCarryTheHeadAcross) {
       };
       char uniform[64];
       std::snprintf(uniform, sizeof uniform, "GIVE\nUNIF %g 0\nRETU\n", flow);
-      const std::string m = "AQUI\nPERM 1.22\nTHIC 19.4\nBASE -136.38\n" +
-                            square("OUTER", -100, -100, 100, 100, 3.14) + square("INNER", -20, -20, 20, 20, 1.74) +
-                            square("BESIDE", 100, -100, 200, 100, 0.5) + "RETU\n" + (flow > 0 ? uniform : "") +
-                            "REFE\n" + at(-2500, 0) + " -112.52\nRETU\nVDEN\nINPU\n" + at(-300, -400) +
-                            " -131.84 1019.31\nRETU\nSOLV\n";
+      const std::string m = "AQUI\nPERM 1.22\nTHIC 19.4\nBASE -136.38\n" + square("OUTER", -100, -100, 100, 100, 3.14) +
+                            square("INNER", -20, -20, 20, 20, 1.74) + square("BESIDE", 100, -100, 200, 100, 0.5) +
+                            "RETU\n" + (flow > 0 ? uniform : "") + "REFE\n" + at(-2500, 0) +
+                            " -112.52\nRETU\nVDEN\nINPU\n" + at(-300, -400) + " -131.84 1019.31\nRETU\nSOLV\n";
       core_reset();
       const std::string out = core_run(m);
       const std::string what = std::string(origin == PointDp() ? "near the origin" : "at map coordinates") +
@@ -217,8 +217,11 @@ TEST_F(SharedSides, ZonesUnderVariableDensityCarryTheHeadAcross) {
         for (const PointDp p : {PointDp(0, 0), PointDp(-60, 30), PointDp(150, 0), PointDp(-400, 200)})
           EXPECT_NEAR(field_head_dp(1, origin + p), -112.52, 1.0e-5) << what << " at " << p;
       // Across the sides of the three zones, midway along each.
-      const PointDp across[][2] = {{{-20.01, 0}, {-19.99, 0}}, {{0, 20.01}, {0, 19.99}}, {{-100.01, 0}, {-99.99, 0}},
-                                   {{99.99, 30}, {100.01, 30}}, {{150, 99.99}, {150, 100.01}}};
+      const PointDp across[][2] = {{{-20.01, 0}, {-19.99, 0}},
+                                   {{0, 20.01}, {0, 19.99}},
+                                   {{-100.01, 0}, {-99.99, 0}},
+                                   {{99.99, 30}, {100.01, 30}},
+                                   {{150, 99.99}, {150, 100.01}}};
       for (const auto& pair : across)
         EXPECT_LE(std::abs(field_head_dp(1, origin + pair[0]) - field_head_dp(1, origin + pair[1])), kHeadStep)
             << what << " at " << pair[0];

@@ -234,8 +234,8 @@ Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
     // stood tens of metres apart where nothing flowed.
     r.t_plus = p.k_plus * p.h_plus;
     r.t_minus = p.k_minus * p.h_minus;
-    const double phi_minus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_minus + p.b_minus,
-                                                         s.h_plus, p.k_minus, p.h_minus, p.b_minus);
+    const double phi_minus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_minus + p.b_minus, s.h_plus,
+                                                         p.k_minus, p.h_minus, p.b_minus);
     r.residual = s.phi_plus - phi_minus_star - p.dc;
     r.pivot_t = r.t_plus;
     r.pivot_phi = s.phi_plus;
