@@ -157,8 +157,17 @@ TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
       const std::string out = core_run(m);
       const std::string what = (origin == PointDp() ? "near the origin" : "at map coordinates") +
                                std::string(reversed ? ", wall reversed" : "");
-      // Four sides each, the shared one in two pieces, made once.
-      EXPECT_EQ(doublet_count_get(), 8) << what;
+      // Four sides each, the shared one made once: cut at the wall and a
+      // tenth of its length from either end (where the zones meet the
+      // layer about them), the four others that end there a tenth from
+      // that end.
+      EXPECT_EQ(doublet_count_get(), 14) << what;
+      for (int a = 1; a <= doublet_count_get(); ++a)
+        for (int b = a + 1; b <= doublet_count_get(); ++b)
+          EXPECT_FALSE(
+              (std::abs(doublet_z1(a) - doublet_z1(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z2(b)) < 1e-6) ||
+              (std::abs(doublet_z1(a) - doublet_z2(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z1(b)) < 1e-6))
+              << what << ": doublets " << a << " and " << b;
       EXPECT_EQ(out.find("COINCIDING CONTROL POINTS"), std::string::npos) << what;
       EXPECT_FALSE(largest_errors(out).empty()) << what;
       // The head is continuous across the shared side midway along each
@@ -225,6 +234,65 @@ TEST_F(SharedSides, ZonesUnderVariableDensityCarryTheHeadAcross) {
       for (const auto& pair : across)
         EXPECT_LE(std::abs(field_head_dp(1, origin + pair[0]) - field_head_dp(1, origin + pair[1])), kHeadStep)
             << what << " at " << pair[0];
+    }
+  }
+}
+
+// Two zones sharing a side in a layer about them, as a map of zones is
+// entered: at the shared side's ends three conductivities meet and the
+// field is singular.  The sides that end there are cut a tenth of their
+// length from those ends, so that the error falls with the order and the
+// default order reaches an accuracy of 1e-3 (mean); with the sides whole
+// the error stood at a mean of 2.8e-3 whatever the order, and ITER 0.001
+// ran to its limit.  At map coordinates, as the generated model that found
+// it, and near the origin.
+TEST_F(SharedSides, CornersWhereZonesMeetFollowTheOrder) {
+  const PointDp k4[] = {{500239, 6001831}, {500034, 6001890}, {500017, 6001688}, {500145, 6001642}};
+  const PointDp k5[] = {{500017, 6001688}, {500034, 6001890}, {499862, 6001910}, {499842, 6001699}};
+  for (const PointDp shift : {PointDp(0.0, 0.0), PointDp(-5.0e5, -6.0e6)}) {
+    auto at = [&](PointDp z) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f %.2f", (z + shift).real(), (z + shift).imag());
+      return std::string(text);
+    };
+    auto zone = [&](const char* key, const PointDp* v, PointDp inside, double k) {
+      std::string m = std::string("POLY\nINPU ") + key + "\n";
+      for (int i = 0; i < 4; ++i) m += at(v[i]) + "\n";
+      char perm[32];
+      std::snprintf(perm, sizeof perm, " %g\n", k);
+      return m + "RETURN\nPERM " + at(inside) + perm;
+    };
+    double mean_before = 1.0;
+    for (const int order : {3, 5, 6}) {
+      const std::string m = "AQUI\nORDE " + std::to_string(order) + "\nPERM 1.21659\nTHIC 27.61\nBASE 19.45\n" +
+                            zone("K4", k4, {500108.75, 6001762.75}, 0.641297) +
+                            zone("K5", k5, {499938.75, 6001796.75}, 1.62129) +
+                            "RETU\nGIVE\nUNIF 1.59887 170.882\nRETU\nREFE\n" + at({497606, 6001749.44}) +
+                            " 56.53\nRETU\nSOLV\nITER 0.001 30\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = std::string(shift == PointDp() ? "at map coordinates" : "near the origin") + ", order " +
+                               std::to_string(order);
+      const std::regex line(R"(DOUBLET ITER:MAX ER,AV ER,ACC\s+(\S+)\s+(\S+))");
+      double mean = 0.0;
+      for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        mean = std::stod((*it)[2].str());
+      EXPECT_LT(mean, mean_before) << what;
+      mean_before = mean;
+      if (order != 6) continue;
+      EXPECT_LE(mean, 1.0e-3) << what;
+      EXPECT_EQ(out.find("MAXIMUM ITERATIONS"), std::string::npos) << what;
+      // The head across every side, next to its ends too.
+      for (const PointDp* v : {k4, k5})
+        for (int i = 0; i < 4; ++i) {
+          const PointDp a = v[i] + shift, b = v[(i + 1) % 4] + shift;
+          const PointDp normal = (b - a) / std::abs(b - a) * PointDp(0.0, -1.0);
+          for (const double t : {0.01, 0.05, 0.1, 0.3, 0.5, 0.7, 0.9, 0.95, 0.99}) {
+            const PointDp on = a + t * (b - a);
+            EXPECT_LE(std::abs(field_head_dp(1, on + 0.01 * normal) - field_head_dp(1, on - 0.01 * normal)), 1.5e-2)
+                << what << ", side " << i << " at " << t;
+          }
+        }
     }
   }
 }
