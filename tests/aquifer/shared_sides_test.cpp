@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command/main_menu.h"
+#include "doublets/doublets.h"
 #include "framework/field.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
@@ -125,6 +126,173 @@ TEST_F(SharedSides, ConvergeWithContinuousHeadsAndBalancedFlow) {
       if (std::getenv("TAVRO_SHOW_SIDES"))
         std::printf("%s: passes %zu, last error %.3g, head step %.3g, flow %.3g\n", what.c_str(), errors.size(),
                     errors.back(), worst_step, worst_flow);
+    }
+  }
+}
+
+// A wall across a side two zones share cuts the side at the crossing; the
+// crossing must be the same point from either zone, so that each piece of
+// the shared side gets one doublet.  Worked out along each polygon's own
+// direction the two points differed in their last bits, the pieces were
+// made twice, and the solve was refused for coinciding control points.
+// Near the origin and at map coordinates, with the wall entered either way.
+TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
+  for (const PointDp origin : {PointDp(0.0, 0.0), PointDp(5.0e5, 6.0e6)}) {
+    for (const bool reversed : {false, true}) {
+      auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", origin.real() + x, origin.imag() + y);
+        return std::string(text);
+      };
+      const std::string wall = reversed ? at(-573.69, -341.74) + " " + at(-485.99, -441.57)
+                                        : at(-485.99, -441.57) + " " + at(-573.69, -341.74);
+      const std::string m =
+          "AQUI\nPERM 9.74577\nTHIC 15.85\nBASE 12.78\nRETU\nGIVE\nUNIF 1.41602 155.412\nRETU\n"
+          "REFE\n" +
+          at(3000, 0) + " 40\nRETU\nAQUI\nPOLY\nINPU K1\n" + at(-440, -364) + "\n" + at(-614, -556) + "\n" +
+          at(-364, -783) + "\n" + at(-220, -593) + "\nRETURN\nPERM " + at(-409.5, -574) + " 39.613\nPOLY\nINPU K2\n" +
+          at(-614, -556) + "\n" + at(-440, -364) + "\n" + at(-655, -188) + "\n" + at(-813, -360) + "\nRETURN\nPERM " +
+          at(-630.5, -367) + " 2.494\nRETU\nDROO\nPOLE 0 1\nIMPE\n" + wall + " 5 [w 1]\nRETU\nSOLV\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = (origin == PointDp() ? "near the origin" : "at map coordinates") +
+                               std::string(reversed ? ", wall reversed" : "");
+      // Four sides each, the shared one made once: cut at the wall and a
+      // tenth of its length from either end (where the zones meet the
+      // layer about them), the four others that end there a tenth from
+      // that end.
+      EXPECT_EQ(doublet_count_get(), 14) << what;
+      for (int a = 1; a <= doublet_count_get(); ++a)
+        for (int b = a + 1; b <= doublet_count_get(); ++b)
+          EXPECT_FALSE(
+              (std::abs(doublet_z1(a) - doublet_z1(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z2(b)) < 1e-6) ||
+              (std::abs(doublet_z1(a) - doublet_z2(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z1(b)) < 1e-6))
+              << what << ": doublets " << a << " and " << b;
+      EXPECT_EQ(out.find("COINCIDING CONTROL POINTS"), std::string::npos) << what;
+      EXPECT_FALSE(largest_errors(out).empty()) << what;
+      // The head is continuous across the shared side midway along each
+      // piece.
+      for (const double t : {0.15, 0.6}) {
+        const PointDp a = origin + PointDp(-440, -364), b = origin + PointDp(-614, -556);
+        const PointDp on = a + t * (b - a), normal = (b - a) / std::abs(b - a) * PointDp(0.0, -1.0);
+        EXPECT_LE(std::abs(field_head_dp(1, on + 0.01 * normal) - field_head_dp(1, on - 0.01 * normal)), kHeadStep)
+            << what << " at " << t;
+      }
+    }
+  }
+}
+
+// Under a density that varies the layer is confined on both sides of every
+// zone side, whatever the sign of the potential: where the column's
+// buoyancy draws the potential below zero, the doublets still carry the
+// head across.  Taken by the potential's sign, both sides were held dry,
+// and a zone nested in a zone, and its neighbour, stood tens of metres
+// off the heads about them in a layer where nothing flows.  At rest the
+// head is the reference head everywhere; in uniform flow it is continuous
+// across every side.  Near the origin and at map coordinates.
+TEST_F(SharedSides, ZonesUnderVariableDensityCarryTheHeadAcross) {
+  for (const PointDp origin : {PointDp(0.0, 0.0), PointDp(5.0e5, 6.0e6)}) {
+    for (const double flow : {0.0, 0.05}) {
+      auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", origin.real() + x, origin.imag() + y);
+        return std::string(text);
+      };
+      auto square = [&](const char* key, double x1, double y1, double x2, double y2, double k) {
+        char perm[32];
+        std::snprintf(perm, sizeof perm, " %g\n", k);
+        return std::string("POLY\nINPU ") + key + "\n" + at(x1, y1) + "\n" + at(x2, y1) + "\n" + at(x2, y2) + "\n" +
+               at(x1, y2) + "\nRETURN\nPERM " + at(0.5 * (x1 + x2), 0.5 * (y1 + y2)) + perm;
+      };
+      char uniform[64];
+      std::snprintf(uniform, sizeof uniform, "GIVE\nUNIF %g 0\nRETU\n", flow);
+      const std::string m = "AQUI\nPERM 1.22\nTHIC 19.4\nBASE -136.38\n" + square("OUTER", -100, -100, 100, 100, 3.14) +
+                            square("INNER", -20, -20, 20, 20, 1.74) + square("BESIDE", 100, -100, 200, 100, 0.5) +
+                            "RETU\n" + (flow > 0 ? uniform : "") + "REFE\n" + at(-2500, 0) +
+                            " -112.52\nRETU\nVDEN\nINPU\n" + at(-300, -400) + " -131.84 1019.31\nRETU\nSOLV\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = std::string(origin == PointDp() ? "near the origin" : "at map coordinates") +
+                               (flow > 0 ? ", in uniform flow" : ", at rest");
+      const std::vector<double> errors = largest_errors(out);
+      ASSERT_FALSE(errors.empty()) << what;
+      // At rest the rows are exact; in flow the corners of the zone beside
+      // leave what they leave without a density (docs/accuracy.md).
+      EXPECT_LT(errors.back(), flow > 0 ? 1.0e-2 : 1.0e-6) << what;
+      EXPECT_EQ(out.find("MAXIMUM ITERATIONS"), std::string::npos) << what;
+      ASSERT_LT(field_omega_dp(1, origin + PointDp(-50, 0)).real(), 0.0)
+          << what << ": the buoyancy is to draw the potential below zero";
+      if (flow == 0.0)
+        for (const PointDp p : {PointDp(0, 0), PointDp(-60, 30), PointDp(150, 0), PointDp(-400, 200)})
+          EXPECT_NEAR(field_head_dp(1, origin + p), -112.52, 1.0e-5) << what << " at " << p;
+      // Across the sides of the three zones, midway along each.
+      const PointDp across[][2] = {{{-20.01, 0}, {-19.99, 0}},
+                                   {{0, 20.01}, {0, 19.99}},
+                                   {{-100.01, 0}, {-99.99, 0}},
+                                   {{99.99, 30}, {100.01, 30}},
+                                   {{150, 99.99}, {150, 100.01}}};
+      for (const auto& pair : across)
+        EXPECT_LE(std::abs(field_head_dp(1, origin + pair[0]) - field_head_dp(1, origin + pair[1])), kHeadStep)
+            << what << " at " << pair[0];
+    }
+  }
+}
+
+// Two zones sharing a side in a layer about them, as a map of zones is
+// entered: at the shared side's ends three conductivities meet and the
+// field is singular.  The sides that end there are cut a tenth of their
+// length from those ends, so that the error falls with the order and the
+// default order reaches an accuracy of 1e-3 (mean); with the sides whole
+// the error stood at a mean of 2.8e-3 whatever the order, and ITER 0.001
+// ran to its limit.  At map coordinates, as the generated model that found
+// it, and near the origin.
+TEST_F(SharedSides, CornersWhereZonesMeetFollowTheOrder) {
+  const PointDp k4[] = {{500239, 6001831}, {500034, 6001890}, {500017, 6001688}, {500145, 6001642}};
+  const PointDp k5[] = {{500017, 6001688}, {500034, 6001890}, {499862, 6001910}, {499842, 6001699}};
+  for (const PointDp shift : {PointDp(0.0, 0.0), PointDp(-5.0e5, -6.0e6)}) {
+    auto at = [&](PointDp z) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f %.2f", (z + shift).real(), (z + shift).imag());
+      return std::string(text);
+    };
+    auto zone = [&](const char* key, const PointDp* v, PointDp inside, double k) {
+      std::string m = std::string("POLY\nINPU ") + key + "\n";
+      for (int i = 0; i < 4; ++i) m += at(v[i]) + "\n";
+      char perm[32];
+      std::snprintf(perm, sizeof perm, " %g\n", k);
+      return m + "RETURN\nPERM " + at(inside) + perm;
+    };
+    double mean_before = 1.0;
+    for (const int order : {3, 5, 6}) {
+      const std::string m = "AQUI\nORDE " + std::to_string(order) + "\nPERM 1.21659\nTHIC 27.61\nBASE 19.45\n" +
+                            zone("K4", k4, {500108.75, 6001762.75}, 0.641297) +
+                            zone("K5", k5, {499938.75, 6001796.75}, 1.62129) +
+                            "RETU\nGIVE\nUNIF 1.59887 170.882\nRETU\nREFE\n" + at({497606, 6001749.44}) +
+                            " 56.53\nRETU\nSOLV\nITER 0.001 30\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = std::string(shift == PointDp() ? "at map coordinates" : "near the origin") + ", order " +
+                               std::to_string(order);
+      const std::regex line(R"(DOUBLET ITER:MAX ER,AV ER,ACC\s+(\S+)\s+(\S+))");
+      double mean = 0.0;
+      for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        mean = std::stod((*it)[2].str());
+      EXPECT_LT(mean, mean_before) << what;
+      mean_before = mean;
+      if (order != 6) continue;
+      EXPECT_LE(mean, 1.0e-3) << what;
+      EXPECT_EQ(out.find("MAXIMUM ITERATIONS"), std::string::npos) << what;
+      // The head across every side, next to its ends too.
+      for (const PointDp* v : {k4, k5})
+        for (int i = 0; i < 4; ++i) {
+          const PointDp a = v[i] + shift, b = v[(i + 1) % 4] + shift;
+          const PointDp normal = (b - a) / std::abs(b - a) * PointDp(0.0, -1.0);
+          for (const double t : {0.01, 0.05, 0.1, 0.3, 0.5, 0.7, 0.9, 0.95, 0.99}) {
+            const PointDp on = a + t * (b - a);
+            EXPECT_LE(std::abs(field_head_dp(1, on + 0.01 * normal) - field_head_dp(1, on - 0.01 * normal)), 1.5e-2)
+                << what << ", side " << i << " at " << t;
+          }
+        }
     }
   }
 }

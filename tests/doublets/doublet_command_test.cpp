@@ -1,5 +1,6 @@
 // The DOUBLET command through the command loop, and the zone-boundary
 // doublets that the AQUIFER command places.
+#include <cmath>
 #include <string>
 
 #include "doublets/doublet_fixture.h"
@@ -44,16 +45,30 @@ TEST_F(DoubletCommand, ZoneBoundariesGetOneDoubletPerSideAndSharedSidesOnce) {
   core_run("DOUB\nTOLE 1E-3\nFAR 3\nRETU\n");
   EXPECT_EQ(doublet_tolerance(), 1e-3);
   // Two squares side by side: seven sides, the shared one stored once.
+  // Where the two zones meet the layer about them (the shared side's ends)
+  // each side that ends there is cut a tenth of its length from that end:
+  // the shared side in three pieces (1, 8, 1), the four sides along the
+  // squares' tops and bottoms in two (1 and 9), the two outer sides whole.
   const std::string out = core_run(square_polygon_lines("WEST", 0, 0, 10) + square_polygon_lines("EAST", 10, 0, 10) +
                                    "AQUI\nPOLY WEST\nPERM 5 5 3\nPOLY EAST\nPERM 15 5 7\nRETU\n"
                                    "DOUB\nTOLE\nFAR\nRETU\n");
-  EXPECT_EQ(doublet_count(), 7);
-  EXPECT_EQ(doublet_count_in_layer(1), 7);
-  for (int n = 1; n <= 7; ++n) {
+  EXPECT_EQ(doublet_count(), 13);
+  EXPECT_EQ(doublet_count_in_layer(1), 13);
+  double total = 0.0;
+  int pieces[11] = {};
+  for (int n = 1; n <= 13; ++n) {
     EXPECT_EQ(doublet_order(n), 6);
     EXPECT_EQ(doublet_ncp(n), 24);
-    EXPECT_DOUBLE_EQ(doublet_length(n), 10.0);
+    total += doublet_length(n);
+    const int length = static_cast<int>(std::lround(doublet_length(n)));
+    EXPECT_NEAR(doublet_length(n), length, 1e-12);
+    if (length >= 0 && length <= 10) ++pieces[length];
   }
+  EXPECT_NEAR(total, 70.0, 1e-12);
+  EXPECT_EQ(pieces[1], 6);
+  EXPECT_EQ(pieces[8], 1);
+  EXPECT_EQ(pieces[9], 4);
+  EXPECT_EQ(pieces[10], 2);
   // The rebuild reset the function settings.
   EXPECT_TRUE(has(out, "TOLERANCE FOR DOUBLETS IS   1.000000000000000E-08"));
   EXPECT_TRUE(has(out, "DIMENSIONLESS DISTANCE TO FAR-FIELD   2.000000000000000E+00"));

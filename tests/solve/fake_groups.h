@@ -44,6 +44,11 @@ struct FakeFamily {
   // a number from this pass on (0: never).
   int satisfied_from_pass = 0;
   int not_a_number_from_pass = 0;
+  // Added to the known values at every pass after the first (times the
+  // number of reports so far), so that each pass moves the strengths, as
+  // the passes of a model still iterating do; 0: every pass gives the
+  // strengths of the pass before.
+  double known_drift = 0.0;
   // Miscounts to inject.
   int extra_known = 0;
   int extra_columns = 0;
@@ -104,7 +109,7 @@ struct FakeRoutines {
   static void known(EqSystem& s, int& count) {
     FakeFamily& f = fam();
     for (std::size_t r = 0; r < f.rows.size(); ++r)
-      if (f.rows[r].point.l1 <= s.layers) eq_put_known(s, count, fake().b[f.first_row + r]);
+      if (f.rows[r].point.l1 <= s.layers) eq_put_known(s, count, fake().b[f.first_row + r] + f.known_drift * f.reports);
     for (int k = 0; k < f.extra_known; ++k) eq_put_known(s, count, 0.0);
   }
   static void row(EqSystem& s, int i, int& count, double& d) {

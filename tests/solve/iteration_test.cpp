@@ -74,6 +74,7 @@ TEST_F(Iteration, AccuracyFromTheCommandLine) {
 
 TEST_F(Iteration, LimitStaysForLaterCommands) {
   wells().satisfied_from_pass = 1000;
+  wells().known_drift = 1.0;
   EXPECT_EQ(passes_of("ITER 0.01 5"), 5);
   EXPECT_EQ(passes_of("ITER 0.01"), 5);
   EXPECT_EQ(passes_of("ITER 0.01 2"), 2);
@@ -86,6 +87,7 @@ TEST_F(Iteration, LimitStaysForLaterCommands) {
 
 TEST_F(Iteration, WithoutLimitPassesRepeatUntilEveryReportIsSatisfied) {
   wells().satisfied_from_pass = 7;
+  wells().known_drift = 1.0;
   EXPECT_EQ(passes_of("ITER 0.01"), 7);
   EXPECT_EQ(solve_output().find("MAXIMUM ITERATIONS"), std::string::npos);
   EXPECT_EQ(solve_pass_count(), 7);
@@ -97,6 +99,7 @@ TEST_F(Iteration, WithoutLimitPassesRepeatUntilEveryReportIsSatisfied) {
 // goes on from the strengths of the last pass.
 TEST_F(Iteration, NeverConvergingModelEndsAfterTheUnlimitedPassCount) {
   wells().satisfied_from_pass = 1000000;
+  wells().known_drift = 1.0e-3;
   const std::pair<const char*, int> cases[] = {
       {"ITER 0.01", kPassesWithoutLimit},      {"ITER 0.01 0", kPassesWithoutLimit},
       {"ITER 0.01 -3", kPassesWithoutLimit},   {"ITER 0.01", kPassesWithoutLimit},
@@ -110,7 +113,8 @@ TEST_F(Iteration, NeverConvergingModelEndsAfterTheUnlimitedPassCount) {
         << line;
     EXPECT_EQ(solve_iteration_count(), total) << line;
   }
-  EXPECT_NEAR(wells().stored[0], 3.0, 1e-15);
+  // The strengths of the last pass: b + drift x (reports before it).
+  EXPECT_NEAR(wells().stored[0], 3.0 + 0.5e-3 * (wells().reports - 1), 1e-9);
   // Converging before the count: no message.
   solve_reset();
   wells().satisfied_from_pass = 2 * kPassesWithoutLimit - 1;
@@ -119,6 +123,39 @@ TEST_F(Iteration, NeverConvergingModelEndsAfterTheUnlimitedPassCount) {
   solve_output();
   EXPECT_EQ(passes_of("ITER 0.01 0"), kPassesWithoutLimit - 1);
   EXPECT_EQ(solve_output().find("MAXIMUM ITERATIONS"), std::string::npos);
+}
+
+// Passes that come to rest short of the accuracy: two passes in a row that
+// give the strengths of the pass before end the command as its limit does,
+// with the limit's message after a line that says why; the reports before
+// it give the accuracy reached.  The next command goes on from those
+// strengths and rests again.  A pass that still moves the strengths, by as
+// little as 1e-9 of them, goes on to the limit.
+TEST_F(Iteration, PassesThatChangeNoStrengthEndTheCommand) {
+  wells().satisfied_from_pass = 1000000;
+  for (const char* line : {"ITER 0.01 30", "ITER 0.01", "ITER 0.01 2"}) {
+    const int expected = std::string(line) == "ITER 0.01 2" ? 2 : 3;
+    EXPECT_EQ(passes_of(line), expected) << line;
+    const std::string out = solve_output();
+    const std::size_t resting = out.find("+++THE PASSES CHANGE NO STRENGTH: MORE REACH NO BETTER ACCURACY+++\n");
+    EXPECT_EQ(resting != std::string::npos, expected == 3) << line;
+    EXPECT_NE(out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++\n"), std::string::npos)
+        << line;
+    EXPECT_NEAR(wells().stored[0], 3.0, 1e-15) << line;
+  }
+  // Satisfied on the pass the strengths come to rest: converged, no message.
+  solve_reset();
+  wells().satisfied_from_pass = wells().reports + 3;
+  EXPECT_EQ(passes_of("ITER 0.01 30"), 3);
+  const std::string converged = solve_output();
+  EXPECT_EQ(converged.find("MAXIMUM ITERATIONS"), std::string::npos);
+  EXPECT_EQ(converged.find("CHANGE NO STRENGTH"), std::string::npos);
+  // Strengths that still move go on to the limit.
+  solve_reset();
+  wells().satisfied_from_pass = 1000000;
+  wells().known_drift = 6.0e-9;
+  EXPECT_EQ(passes_of("ITER 0.01 12"), 12);
+  EXPECT_EQ(solve_output().find("CHANGE NO STRENGTH"), std::string::npos);
 }
 
 TEST_F(Iteration, ReportsComeInTheirOrder) {
@@ -261,7 +298,7 @@ TEST_F(Iteration, TransientSaveNamesNeverCollide) {
     EXPECT_TRUE(fs::exists(dir / name)) << name;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 6);
-  EXPECT_EQ(solve_output().find("+++"), std::string::npos);
+  EXPECT_EQ(solve_output().find("MAXIMUM ITERATIONS"), std::string::npos);
   keep_transient_saves_in_temp();
   time_set_step(0);
   ref_point_set(1, PointSp(), 0.0f);
@@ -289,11 +326,14 @@ TEST(IterationModel, NeverConvergingModelEndsInTheConsole) {
     for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
     return n;
   };
+  // Its passes come to rest: after the first, two that change no strength,
+  // and the command ends with the limit's message, the second one too
+  // (the numbering goes on).
   for (int command = 1; command <= 2; ++command) {
     const std::string out = core_run("ITER 1E-300\n");
-    EXPECT_EQ(count(out, "\nITERATION "), kPassesWithoutLimit) << command;
-    // The number as I4: "ITERATION  200", "ITERATION  400".
-    EXPECT_NE(out.find("ITERATION  " + std::to_string(command * kPassesWithoutLimit) + "\n"), std::string::npos);
+    EXPECT_EQ(count(out, "\nITERATION "), 3) << command;
+    EXPECT_NE(out.find("ITERATION    " + std::to_string(command * 3) + "\n"), std::string::npos) << command;
+    EXPECT_EQ(count(out, "+++THE PASSES CHANGE NO STRENGTH: MORE REACH NO BETTER ACCURACY+++"), 1) << command;
     EXPECT_EQ(count(out, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++"), 1) << command;
   }
   core_reset();

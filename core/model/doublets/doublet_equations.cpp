@@ -193,7 +193,10 @@ PointState state_at(int layer, int n, PointDp z, bool floor) {
   s.mu = doublet_jump_at_point(n, z);
   s.phi_plus = s.phi_a + 0.5 * (p.dc + s.mu);
   s.phi_minus = s.phi_a - 0.5 * (p.dc + s.mu);
-  if (floor) {
+  // Under a density that varies the layer is confined on both sides and
+  // a potential below zero is the buoyancy of the column, not a dry side:
+  // it is not floored.
+  if (floor && !vden_layer_on(layer)) {
     s.phi_plus = std::max(s.phi_plus, 0.0);
     s.phi_minus = std::max(s.phi_minus, 0.0);
   }
@@ -228,6 +231,28 @@ struct Linearised {
 Linearised linearise(int layer, int n, PointDp z, const PointState& s) {
   const DoubletSideProps& p = doublet_side_props(n);
   Linearised r;
+  if (vden_layer_on(layer)) {
+    // A density that varies: the potential is k H times the head less the
+    // column's buoyancy on either side, whatever its sign, so that the
+    // row carries the left side's head across with both sides' full
+    // transmissivities, and is exact.  Taken by the sign of the potential,
+    // a layer whose buoyancy drew its potential below zero was held dry
+    // on both sides, and the heads of zones of other conductivities in it
+    // stood tens of metres apart where nothing flowed.
+    r.t_plus = p.k_plus * p.h_plus;
+    r.t_minus = p.k_minus * p.h_minus;
+    const double phi_minus_star = vden_potential_of_head(layer, z.real(), z.imag(), p.h_minus + p.b_minus, s.h_plus,
+                                                         p.k_minus, p.h_minus, p.b_minus);
+    r.residual = s.phi_plus - phi_minus_star - p.dc;
+    r.pivot_t = r.t_plus;
+    r.pivot_phi = s.phi_plus;
+    if (!(r.t_plus > 0.0) && !(r.t_minus > 0.0)) {
+      r = Linearised{};
+      r.both_dry = true;
+      r.residual = -p.dc;
+    }
+    return r;
+  }
   if (s.phi_plus > 0.0) {
     r.t_plus = aquifer_transmissivity(s.h_plus, p.k_plus, p.h_plus, p.b_plus);
     r.t_minus = aquifer_transmissivity(s.h_plus, p.k_minus, p.h_minus, p.b_minus);
@@ -294,6 +319,8 @@ double point_error(int n, const PointState& s) {
   const DoubletSideProps& p = doublet_side_props(n);
   constexpr double kWet = 0.1;
   constexpr double kDry = 0.01;
+  // Under a density that varies both sides are confined (linearise).
+  if (vden_layer_on(doublet_layer(n))) return std::abs(s.h_plus - s.h_minus);
   if (s.h_plus > p.b_plus + kWet && s.h_minus > p.b_minus + kWet && s.h_plus > p.b_minus + kWet &&
       s.h_minus > p.b_plus + kWet)
     return std::abs(s.h_plus - s.h_minus);

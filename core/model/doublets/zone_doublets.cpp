@@ -29,11 +29,77 @@ namespace {
 // Vertex n of polygon p, the first again after the last.
 PointDp side_end(int n, int p) { return bn_vertex(bn_vertex_wrap(n, p), p); }
 
+// Whether the extents of polygon q, widened by the tolerance, reach the
+// box of the points a and b.
+bool extents_reach(int q, PointDp a, PointDp b) {
+  double box[4];
+  bn_extents(q, box);
+  const double margin = bn_tolerance() * std::max({std::abs(b - a), box[2] - box[0], box[3] - box[1], 1.0});
+  return std::max(a.real(), b.real()) >= box[0] - margin && std::min(a.real(), b.real()) <= box[2] + margin &&
+         std::max(a.imag(), b.imag()) >= box[1] - margin && std::min(a.imag(), b.imag()) <= box[3] + margin;
+}
+
 }  // namespace
 
 namespace {
 // A thousandth of a side's length, in the side's own coordinate (-1 .. 1).
 constexpr double kCutMerge = 2.0e-3;
+
+// The share of a side's length its piece next to a corner where zones
+// meet a third region takes.  There the field is singular (three
+// conductivities meet), and a polynomial along the whole side follows it
+// poorly along all of it; the short piece takes the singular part, the
+// long one a smooth field.  Two zones of k 0.64 and 1.62 sharing a side of
+// 200 m in k 1.22: the head step along the sides 1.0e-3 m on average
+// instead of 2.6e-3, at most 1.4e-2 instead of 2.5e-2, the doublets'
+// mean error 7.5e-4 instead of 2.8e-3 (docs/accuracy.md).
+constexpr double kJunctionPiece = 0.1;
+
+// Whether vertex v of polygon p is a corner where p meets another of the
+// layer's polygons and a third region: a polygon with v among its
+// vertices whose sides there are not both p's sides there.  The vertices
+// along a boundary two zones share all the way are not (two regions meet
+// there, as at a lone zone's corner), nor are a lone zone's.
+bool meets_third_region(int v, int p, const int* others, int n_others) {
+  const int n = bn_vertex_count(p);
+  const PointDp at = side_end(v, p);
+  const PointDp before = bn_vertex(v - 1 < 1 ? v - 1 + n : v - 1, p), after = side_end(v + 1, p);
+  for (int k = 0; k < n_others; ++k) {
+    const int q = others[k];
+    if (q == p || !extents_reach(q, at, at)) continue;
+    const int m = bn_vertex_count(q);
+    for (int j = 1; j <= m; ++j) {
+      if (bn_vertex(j, q) != at) continue;
+      const PointDp q_before = bn_vertex(j - 1 < 1 ? j - 1 + m : j - 1, q), q_after = side_end(j + 1, q);
+      const bool shared_both = (q_before == before || q_before == after) && (q_after == before || q_after == after);
+      if (!shared_both) return true;
+    }
+  }
+  return false;
+}
+
+// Whether side s0-s1 runs along part of another polygon's side, or that
+// side along part of it, without the two being one side: its pieces are
+// then cut where the other's ends lie, and a corner piece of either would
+// not be the other's.
+bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_others) {
+  const double e = bn_tolerance();
+  for (int k = 0; k < n_others; ++k) {
+    const int q = others[k];
+    if (q == p || !extents_reach(q, s0, s1)) continue;
+    const int m = bn_vertex_count(q);
+    for (int j = 1; j <= m; ++j) {
+      const PointDp r0 = bn_vertex(j, q), r1 = side_end(j + 1, q);
+      if ((r0 == s0 && r1 == s1) || (r0 == s1 && r1 == s0)) continue;
+      const PointDp z0 = num_line_local(r0, s0, s1), z1 = num_line_local(r1, s0, s1);
+      if (std::abs(z0.imag()) > e || std::abs(z1.imag()) > e) continue;
+      const double overlap =
+          std::min(1.0, std::max(z0.real(), z1.real())) - std::max(-1.0, std::min(z0.real(), z1.real()));
+      if (overlap > e) return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
@@ -44,7 +110,7 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
   // sides, can meet one side.
   int capacity = 0;
   for (int k = 0; k < n_others; ++k) capacity += 2 * bn_vertex_count(others[k]);
-  capacity += std::max(n_cuts, 0) + std::max(n_cut_points, 0);
+  capacity += std::max(n_cuts, 0) + std::max(n_cut_points, 0) + 2;  // and two corner pieces
   std::vector<double> place(static_cast<size_t>(capacity) + 2);
   std::vector<PointDp> point(static_cast<size_t>(capacity) + 2);
   std::vector<int> order(static_cast<size_t>(capacity) + 2);
@@ -60,9 +126,17 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     // side's length of its end or of another meeting point is taken to
     // cross there: a piece that short would have control points on top of
     // its neighbour's, and its equations would conflict.
+    // The crossing is worked out along the side taken from its lower end
+    // (by x, then y), whichever way the polygon runs: a side two zones
+    // share is then cut at the very same point from either, and its pieces
+    // are made once.  Taken along each polygon's own direction the two
+    // points differed in their last bits, so that the shared side's pieces
+    // were made twice, with coinciding control points.
+    const bool lower_first = s0.real() < s1.real() || (s0.real() == s1.real() && s0.imag() <= s1.imag());
+    const PointDp low = lower_first ? s0 : s1, high = lower_first ? s1 : s0;
     for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
       PointDp x;
-      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], s0, s1, x)) continue;
+      if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], low, high, x)) continue;
       const double u = num_line_local(x, s0, s1).real();
       bool near = 1.0 - std::abs(u) <= kCutMerge;
       for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - u) <= kCutMerge;
@@ -81,6 +155,21 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
       if (near) continue;
       place[count] = z.real();
       point[count++] = cut_points[k];
+    }
+    // A side that ends where zones meet a third region is cut a tenth of
+    // its length from that end (the same point from either zone of a side
+    // they share: from the end towards the other end).
+    const bool corner_pieces = !overlaps_in_part(s0, s1, p, others, n_others);
+    for (int end = 0; end < 2 && corner_pieces && count < capacity + 1; ++end) {
+      if (!meets_third_region(end == 0 ? i : i + 1, p, others, n_others)) continue;
+      const PointDp v = end == 0 ? s0 : s1, w = end == 0 ? s1 : s0;
+      const PointDp c = v + kJunctionPiece * (w - v);
+      const double u = num_line_local(c, s0, s1).real();
+      bool near = false;
+      for (int j = 0; j < count && !near; ++j) near = std::abs(place[j] - u) <= kCutMerge;
+      if (near) continue;
+      place[count] = u;
+      point[count++] = c;
     }
     place[count] = 1.0;
     point[count++] = s1;

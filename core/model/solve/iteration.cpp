@@ -5,7 +5,10 @@
 // the driver repeats passes until every family's accuracy report is
 // satisfied or the iteration limit of the command is reached.  Without a
 // limit (or with one below 1) the passes end after kPassesWithoutLimit.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "bridge/gui.h"
@@ -31,6 +34,9 @@ namespace {
 constexpr double kDefaultAccuracy = 0.05;
 constexpr int kNoLimit = -1;
 constexpr int kFirstSolveLimit = 3;
+// Passes in a row that change no strength, after which the passes of a
+// command end (pass_unknowns).
+constexpr int kRestingPasses = 2;
 
 struct IterationState {
   int number = 0;  // running iteration number since the last fresh solution
@@ -206,6 +212,28 @@ void save_transient_solution() {
   file_temp_unit_release_written(unit, error != 0, kSaveFailure);
 }
 
+// The unknowns of the pass just solved (phase D's solution), and whether
+// they are those of the pass before to the last bits: every unknown within
+// kUnchanged of the largest of them.  A pass that starts from the strengths
+// of the pass before and gives them again writes the same rows once more,
+// and so would every pass after it.
+constexpr double kUnchanged = 1.0e-12;
+
+std::vector<double> pass_unknowns() {
+  const EqSystem& s = solve_system();
+  const int n = std::clamp(s.bunk[s.nblock] - 1, 0, kEqMaxUnknowns);
+  return std::vector<double>(s.solution + 1, s.solution + 1 + n);
+}
+
+bool unknowns_unchanged(const std::vector<double>& before, const std::vector<double>& now) {
+  if (before.size() != now.size()) return false;
+  double largest = 0.0;
+  for (double v : now) largest = std::max(largest, std::fabs(v));
+  for (std::size_t j = 0; j < now.size(); ++j)
+    if (!(std::fabs(now[j] - before[j]) <= kUnchanged * largest)) return false;
+  return true;
+}
+
 // After the passes of a solve command: each family's report of what its
 // conditions left unmet.
 void reports_after(const EqGroupTable& groups) {
@@ -250,6 +278,10 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
   for (const EqGroup* g : groups.group)
     if (g->report_before) g->report_before();
 
+  // The unknowns of this command's last passes, and how many passes in a
+  // row gave those of the pass before.
+  std::vector<double> previous;
+  int unchanged = 0;
   while (true) {
     if (solve_pass_count() == 0) {
       g_iter.base = 0;
@@ -282,6 +314,19 @@ void solve_iterate_with(const EqGroupTable& groups, CoreWork& work, bool first_s
     if (eq_reports_not_a_number()) {
       report_aborted();
       solve_pass_refused();
+      return;
+    }
+    std::vector<double> unknowns = pass_unknowns();
+    unchanged = !previous.empty() && unknowns_unchanged(previous, unknowns) ? unchanged + 1 : 0;
+    previous = std::move(unknowns);
+    // Two passes in a row that change no strength: the passes have come to
+    // rest short of the accuracy asked, and the rest of them would repeat
+    // the last one.  The command ends as at its limit, saying so; the
+    // reports above give the accuracy reached.
+    if (!satisfied && unchanged >= kRestingPasses) {
+      msg_text(kMsgMessage, "+++THE PASSES CHANGE NO STRENGTH: MORE REACH NO BETTER ACCURACY+++");
+      msg_text(kMsgMessage, "+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING TO DESIRED ACCURACY+++");
+      reports_after(groups);
       return;
     }
     if (g_iter.number - g_iter.base >= solve_pass_limit(g_iter.limit)) {
