@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "aquifer/mheads.h"
@@ -125,14 +126,21 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     along[static_cast<size_t>(i)] = std::abs(w);
   });
   const double median_beside = median_of(beside), median_along = median_of(along);
-  const WallNoise noise = wall_flow_noise(layer, places, count);
+  // The rounding of the field is formed only where a share would count:
+  // most places of a sound wall fail by far less than the flow beside it.
+  std::optional<WallNoise> noise;
   double most = 0.0;  // the worst share over its threshold
   for (int i = 0; i < count; ++i) {
     const WallPlace& p = places[i];
     const double fail = fails[static_cast<size_t>(i)];
     const double scale = std::fmax(median_beside, beside[static_cast<size_t>(i)]);
-    const double rounding = noise.at(p.z, lines.sides);
-    if (scale > rounding && fail / scale / kWallPassingShare > most) {
+    double rounding = -1.0;
+    const auto rounding_here = [&] {
+      if (!noise) noise = wall_flow_noise(layer, places, count);
+      if (rounding < 0.0) rounding = noise->at(p.z, lines.sides);
+      return rounding;
+    };
+    if (fail / scale / kWallPassingShare > most && scale > rounding_here()) {
       most = fail / scale / kWallPassingShare;
       worst.share = fail / scale;
       worst.at = p.z;
@@ -140,7 +148,7 @@ WallWorst wall_places_worst(int layer, const WallLines& lines, const WallPlace* 
     // The flow along the wall names it only where that flow is regular
     // (looked at last: the lines may be many).
     const double flow = std::fmax(median_along, along[static_cast<size_t>(i)]);
-    if (p.clear && flow > rounding && fail / flow / kWallAlongShare > std::fmax(most, 1.0) &&
+    if (p.clear && fail / flow / kWallAlongShare > std::fmax(most, 1.0) && flow > rounding_here() &&
         !wall_place_beside(p.z, lines.sides, p.spacing) && !wall_place_beside(p.z, lines.kinked, p.spacing)) {
       most = fail / flow / kWallAlongShare;
       worst.share = fail / flow;
