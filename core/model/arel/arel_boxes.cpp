@@ -35,6 +35,7 @@
 #include "framework/family.h"
 #include "framework/point_sink_expansion.h"
 #include "numeric/numeric.h"
+#include "solve/element_boxes.h"
 
 namespace {
 
@@ -345,14 +346,10 @@ void arel_box_assign(int layer, int box, PointSp centre, float local_scale, floa
   ArelTables& t = arel_tables_mut();
   if (box < 1 || box > kArelBoxes || layer < 1 || layer > kArelLayers) return;
   ArelBoxTables& bt = t.boxes;
-  // The first layer starts the box afresh: every layer's count goes, so that
-  // a build stopped in a later layer leaves no count of an earlier build
-  // beside the emptied total (the lists would not hold together, and a
-  // solution file written then would not read back).
-  if (layer == 1)
-    std::fill(std::begin(bt.count[box]), std::end(bt.count[box]), 0);
-  else
-    bt.count[box][layer] = 0;
+  // The first layer starts the box afresh, as the other families' boxes
+  // start (the lists would not hold together otherwise, and a solution
+  // file written then would not read back).
+  box_counts_start(bt.count[box], layer);
   const bool infinity = box > sblock_box_count();
   const int layers = aquifer_layer_count();
   const float f = t.sbfar;

@@ -44,10 +44,7 @@ void near_box_marks(const NearBoxTables& t, int box, int layer, int count, std::
 
 void near_box_start(NearBoxTables& t, int box, int layer) {
   if (box < 1 || box > kBoxCountBoxes) return;
-  if (layer == 1)
-    for (int l = 0; l <= kBoxLayers; ++l) t.count[box][l] = 0;
-  else if (layer >= 1 && layer <= kBoxLayers)
-    t.count[box][layer] = 0;
+  box_counts_start(t.count[box], layer);
 }
 
 bool near_box_add(NearBoxTables& t, int box, int layer, bool infinity, int entry) {

@@ -16,6 +16,9 @@
 // the build.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "command/types.h"
@@ -47,6 +50,16 @@ void near_box_marks(const NearBoxTables& t, int box, int layer, int count, std::
 // Starts the lists of (box, layer): at layer 1 every count of the box is
 // cleared, later only the layer's.
 void near_box_start(NearBoxTables& t, int box, int layer);
+// The same start for a box's counts of any table (the count of the whole
+// box at 0, then one per layer): a build stopped in a later layer then
+// leaves no count of an earlier build beside the emptied total.
+template <std::size_t N>
+void box_counts_start(int (&count)[N], int layer) {
+  if (layer == 1)
+    std::fill(std::begin(count), std::end(count), 0);
+  else if (layer >= 1 && layer < static_cast<int>(N))
+    count[layer] = 0;
+}
 // Appends element `entry` to the lists of (box, layer); false when the
 // box's list is full (nothing written).
 bool near_box_add(NearBoxTables& t, int box, int layer, bool infinity, int entry);
