@@ -68,6 +68,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 ctest --test-dir build-sanitize --output-on-failure -j "$tests_at_once" -LE '^one-process$'
 unit_tests_in_one_process build-sanitize/tests/tavro_tests
 
+# The same checking build with g++, the project's other compiler: the core
+# and the console program build, and the example runs clean under it.
+cmake -S . -B build-sanitize-gcc -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRO_SANITIZE=ON -DTAVRO_TESTS=OFF \
+  -DTAVRO_BENCHMARKS=OFF -DTAVRO_SRE=OFF
+cmake --build build-sanitize-gcc -j "$jobs" --target tavro-core
+root=$PWD
+gcc_example=$(mktemp -d)
+(cd "$gcc_example" && "$root/build-sanitize-gcc/console/tavro-core" "$root/examples/river_valley.dat" < /dev/null > out.txt)
+rm -rf "$gcc_example"
+
 JOBS="$jobs" ./tools/tsan-tests.sh
 
 # --- Fuzzing: the two fuzz targets (fuzz/run.sh, clang's libFuzzer) run at

@@ -70,17 +70,21 @@ struct Term {
   Join join = Join::alone;
   SpDpTerm sp_dp = nullptr;
   SpReTerm sp_re = nullptr;
+  // A single-precision entry (sp or box_sp): said by its maker, so that the
+  // tables' checks below compare no routine's address, which a compiler's
+  // checking build may not take for a constant.
+  bool single = false;
 };
 
 constexpr Term sp(const Family& family, SpTerm f, Join join = Join::alone) {
-  return Term{&family, f, nullptr, nullptr, nullptr, join};
+  return Term{&family, f, nullptr, nullptr, nullptr, join, nullptr, nullptr, true};
 }
 constexpr Term dp(const Family& family, DpTerm f) { return Term{&family, nullptr, f, nullptr, nullptr, Join::alone}; }
 constexpr Term dp(const Family& family, SpDpTerm f, SpReTerm re = nullptr) {
   return Term{&family, nullptr, nullptr, nullptr, nullptr, Join::alone, f, re};
 }
 constexpr Term box_sp(const Family& family, SpBoxTerm f, Join join = Join::alone) {
-  return Term{&family, nullptr, nullptr, f, nullptr, join};
+  return Term{&family, nullptr, nullptr, f, nullptr, join, nullptr, nullptr, true};
 }
 constexpr Term box_dp(const Family& family, DpBoxTerm f) {
   return Term{&family, nullptr, nullptr, nullptr, f, Join::alone};
@@ -169,7 +173,7 @@ template <size_t N>
 constexpr bool runs_closed(const Term (&terms)[N]) {
   bool open = false;
   for (const Term& t : terms) {
-    const bool single = t.sp != nullptr || t.box_sp != nullptr;
+    const bool single = t.single;
     if (open && (!single || t.join == Join::alone)) return false;
     if (t.join != Join::alone && !single) return false;
     open = t.join == Join::run;
