@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Files saved by an earlier build read back the same in this one: a
+# solution file of every element family (tests/support/stored/families.sol,
+# the model of fresh_read/families.model solved) must give the CHECK
+# output of families.points that the build which saved it gave
+# (families.expected, every digit) and the layout file that build wrote of
+# it (families.lay, the same bytes), and its grid file (families.grd) read
+# and saved again must be the same bytes.  A change of a file's layout that
+# SAVE and READ make alike passes every test that saves and reads in one
+# build; read from these files it gives other values.  The files are
+# copied into a folder with a blank in its name first.  With --write, the files' output
+# is written to families.expected instead (after a deliberate change of
+# the results, never of a format).
+#
+#   run_stored.sh TAVRO_CORE STORED_DIR [--write]
+set -eu
+bin=$1
+stored=$(realpath "$2")
+write=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/stored files"
+cd "$work/stored files"
+cp "$stored/families.sol" "$stored/families.grd" .
+
+{
+  printf 'READ\ns\nfamilies.sol\n'
+  cat "$stored/families.points"
+  printf 'SAVE\nl\nlayout.lay\n'
+  printf 'READ\ng\nfamilies.grd\nSWIT\nOVER ON\nRETU\nSAVE\ng\nagain.grd\nSTOP\n'
+} | "$bin" > out.txt 2> err.txt || status=$?
+
+fail=0
+if [ "${status:-0}" != 0 ]; then
+  echo "the run ended with status $status" >&2
+  fail=1
+fi
+if [ -s err.txt ]; then
+  echo "--- standard error:" >&2
+  cat err.txt >&2
+  fail=1
+fi
+if grep -n '+++' out.txt; then
+  echo "error lines in the run" >&2
+  fail=1
+fi
+grep -q '^SOLUTION FILE HAS BEEN READ$' out.txt || { echo "the solution file was not read" >&2; fail=1; }
+sed -n '/^CHECK$/,/^RETU$/p' out.txt > points.txt
+if [ "$write" = --write ]; then
+  cp points.txt "$stored/families.expected"
+  cp layout.lay "$stored/families.lay"
+  exit $fail
+fi
+if ! diff -u "$stored/families.expected" points.txt; then
+  echo "the stored solution file gives other values than when it was saved" >&2
+  fail=1
+fi
+if ! cmp "$stored/families.lay" layout.lay; then
+  echo "the stored solution file's layout differs from the one written when it was saved" >&2
+  fail=1
+fi
+if ! cmp families.grd again.grd; then
+  echo "the stored grid file read and saved again differs" >&2
+  fail=1
+fi
+exit $fail
