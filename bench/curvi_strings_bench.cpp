@@ -20,6 +20,7 @@
 #include "command/parallel.h"
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "plot/grid.h"
 #include "plot/plot.h"

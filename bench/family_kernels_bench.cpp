@@ -28,6 +28,7 @@
 #include "command/parallel.h"
 #include "doublets/doublets.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "framework/kernel_variants.h"
 #include "plot/grid.h"

@@ -33,6 +33,7 @@
 #include "command/main_menu.h"
 #include "command/parallel.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"

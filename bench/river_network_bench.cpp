@@ -29,6 +29,7 @@
 #include "bench_options.h"
 #include "command/parallel.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"

@@ -14,6 +14,7 @@
 
 #include "console/headless_console.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "plot/grid.h"
 #include "plot/plot.h"

@@ -26,13 +26,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench_options.h"
 #include "wall_steps_model.h"
 
 namespace {
@@ -98,21 +98,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> cores;
   int runs = 5, threads = 1, nodes = 300;
   std::string window = "-240 -240 210 210", dump;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--core") == 0)
-      // Each run starts in a scratch folder: a relative path is taken from here.
-      cores.push_back(fs::absolute(argv[i + 1]).string());
-    else if (std::strcmp(argv[i], "--runs") == 0)
-      runs = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--threads") == 0)
-      threads = std::max(1, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--nodes") == 0)
-      nodes = std::max(2, std::atoi(argv[i + 1]));
-    else if (std::strcmp(argv[i], "--window") == 0)
-      window = argv[i + 1];
-    else if (std::strcmp(argv[i], "--dump") == 0)
-      dump = argv[i + 1];
-  }
+  if (const int status = bench_read_options(
+          argc, argv,
+          "usage: wall_solve_bench [--core path]... [--runs N] [--threads N] [--nodes N] "
+          "[--window \"X1 Y1 X2 Y2\"] [--dump folder]",
+          // Each run starts in a scratch folder: a relative path is taken from here.
+          {{"--core", [&cores](const char* value) { cores.push_back(fs::absolute(value).string()); }},
+           {"--runs", bench_at_least(runs, 1)},
+           {"--threads", bench_at_least(threads, 1)},
+           {"--nodes", bench_at_least(nodes, 2)},
+           {"--window", bench_text(window)},
+           {"--dump", bench_text(dump)}});
+      status >= 0)
+    return status;
   if (!dump.empty()) {
     static const char* const kFiles[] = {"stepped.cmd", "walls.cmd", "zones.cmd"};
     std::error_code made;

@@ -76,7 +76,7 @@ FAULTS = [
      "core/model/droot/droot_equations.cpp", "/ (static_cast<double>(el.resistance) * k);",
      "/ (2.0 * static_cast<double>(el.resistance) * k);", ""),
     ("arel-far", "area elements: the far series from 1.1 times the first side (a threshold)",
-     "core/model/arel/arel_tables.cpp", "t.far_factor = 1.5f;", "t.far_factor = 1.1f;",
+     "core/model/arel/arel_tables.h", "kArelFarFactorStart = 1.5f;", "kArelFarFactorStart = 1.1f;",
      "nothing a user sees changes: the far series is as good from 1.1 sides as from 1.5 (RARF sets either); "
      "heads and discharges from 1.11 to 1.25 sides, on the diagonals too, agree with the closed form's "
      "(RARF 1000) in every digit the outputs show, and the switch test finds the step at 1.1 below its floor"),
@@ -119,7 +119,8 @@ FAULTS = [
      "core/model/solve/superblock.cpp", "    const float reach = g_sb.box_radius + d;\n",
      "    const float reach = g_sb.box_radius + 0.5f * d;\n", ""),
     ("coincide-index", "coinciding control points: the last point never compared (an index)",
-     "core/model/solve/coincidence.cpp", "for (int j = i + 1; j <= points; ++j) {", "for (int j = i + 1; j < points; ++j) {", ""),
+     "core/model/solve/coincidence.cpp", "for (int j = i + 1; j <= points; ++j) near.push_back(j);",
+     "for (int j = i + 1; j < points; ++j) near.push_back(j);", ""),
     # The entry's restart of the solve marks the change as well (and the
     # check of coinciding points): the mark left out alone changes nothing,
     # the restart left out does.

@@ -7,6 +7,7 @@
 #include <complex>
 #include <string>
 
+#include "field/field.h"
 #include "framework/elements_fixture.h"
 #include "framework/field.h"
 

@@ -6,6 +6,7 @@
 #include "bridge/core_calls_curvi.h"
 #include "curvi/curvi_geometry.h"
 #include "curvi_fixture.h"
+#include "field/field.h"
 #include "framework/field.h"
 
 TEST_F(CurviTest, HeadStringMeetsItsHeadsAlongTheString) {

@@ -8,6 +8,7 @@
 #include "command/parallel.h"
 #include "curvi_fixture.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "plot/grid.h"
 

@@ -8,6 +8,7 @@
 #include "command/main_menu.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/core_state.h"
 #include "framework/elements_fixture.h"
 #include "framework/field.h"

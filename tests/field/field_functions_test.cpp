@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "field/field.h"
 #include "framework/elements_fixture.h"
 #include "framework/family.h"
 #include "framework/field.h"

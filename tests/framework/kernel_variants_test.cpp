@@ -16,6 +16,7 @@
 #include "arel/arel_tables.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
+#include "field/field.h"
 #include "framework/elements_fixture.h"
 #include "framework/field.h"
 #include "framework/kernel_variants.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "check/family_checks.h"
+#include "field/field.h"
 #include "framework/family.h"
 #include "framework/field.h"
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"

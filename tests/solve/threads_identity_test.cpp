@@ -7,6 +7,7 @@
 #include "command/parallel.h"
 #include "draw/plot_blocks.h"
 #include "droot/droot.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "linesinks/linesinks.h"
 #include "plot/grid.h"

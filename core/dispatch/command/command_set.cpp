@@ -27,6 +27,7 @@
 #include "doublets/doublets.h"
 #include "draw/grid_default.h"
 #include "droot/droot.h"
+#include "field/field.h"
 #include "framework/core_state.h"
 #include "framework/family.h"
 #include "framework/field.h"

@@ -26,7 +26,6 @@ void entry_contour_auto(bool automatic, int& count, float& first, float& increme
   CoreWork& w = core_work();
   plot_contour_auto(w.swork, w.iwork, automatic, count, first, increment, last, error, mode);
 }
-void entry_idle() {}
 
 void entry_density_solve() {
   // The front end ignores the status.

@@ -10,7 +10,6 @@ void entry_trace_section();
 // Contours for the front end's contour dialog (see plot_contour_auto).
 void entry_contour_auto(bool automatic, int& count, float& first, float& increment, float& last, int& error,
                         int mode);
-void entry_idle();
 void entry_density_solve();
 // Runs the aquitard fits; `argument` is the front end's and is passed on.
 void entry_aquitard_fit(int argument);

@@ -50,7 +50,6 @@ void curvi_flow_places(int layer, StrengthGroup group, FlowPlaces& places);
 // summed directly, so it lists nothing and expands nothing.
 void curvi_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                       PointDp* work, PointDp* coefficients, int& error);
-void curvi_sblock_init();
 // The module reset: no strings, empty pools, the multi-resistance heads
 // not yet solved, the changed flag raised, the solution invalid.
 void curvi_reset();

@@ -90,8 +90,6 @@ double curvi_q_radius(int e);
 // Omega and W from Phi and D of element e (form of its string).
 PointDp curvi_omega_of(int e, PointDp phi);
 PointDp curvi_regular_w_of(int e, PointDp d);
-// W from D = dPhi/dchi of tip element e.
-PointDp curvi_tip_w_of(int e, PointDp d);
 
 // ---------------------------------------------------------------------------
 // Equation rows

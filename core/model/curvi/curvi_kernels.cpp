@@ -429,7 +429,6 @@ PointDp curvi_tip_discharge(PointDp z, int e) {
 }
 
 double curvi_tip_joint_factor(int e, int imu) { return joint_factor(e, imu); }
-PointDp curvi_tip_w_of(int e, PointDp d) { return tip_w_of(e, d); }
 
 PointDp curvi_tip_crossing_field(PointDp z, int e, const double* p, int n, bool discharge) {
   if (curvi_crossing_step(e) == 0) return {};

@@ -109,8 +109,6 @@ void curvi_reset() {
   solve_invalidate();
 }
 
-void curvi_sblock_init() {}
-
 int curvi_get_changed() { return g_settings.changed; }
 void curvi_set_changed(int value) { g_settings.changed = value; }
 

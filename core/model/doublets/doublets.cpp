@@ -326,8 +326,6 @@ void doublet_zero_strengths() {
 }
 
 int doublet_max_elements() { return kDoubletCapacity; }
-int doublet_max_order() { return kDoubletMaxOrder; }
-int doublet_max_overspec() { return kDoubletMaxOverspec; }
 
 // ---------------------------------------------------------------------------
 // Series

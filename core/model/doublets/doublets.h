@@ -168,8 +168,6 @@ void doublet_draw(int layer);
 void doublet_layout_records(int layer, int unit);
 
 int doublet_max_elements();
-int doublet_max_order();
-int doublet_max_overspec();
 
 // ---------------------------------------------------------------------------
 // Access to doublet n (1..count), for the functions, the equations and the
@@ -384,11 +382,8 @@ void zone_doublets_changed();
 // count as made from the zones it brought (zone_doublets_taken_as_made with
 // the front end's settings).
 void zone_doublets_read_back();
-// One doublet element per side of p in layer l (order a, overspecification
-// b).  False, with nothing written, when the doublet table is full before
-// a side's turn: that side and the ones after it have no doublet.
-bool bn_polygon_to_doublets(int p, int l, int a, int b);
-// As bn_polygon_to_doublets, each side of p cut into pieces where the
+// Doublet elements along the sides of p in layer l (order a,
+// overspecification b), each side cut into pieces where the
 // polygons others[0 .. n_others - 1] meet it (bn_side_meetings), one
 // doublet per piece; a piece that another polygon's side already carries
 // is not made twice (the doublet table's duplicate test).  False when the

@@ -105,6 +105,8 @@ bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_ot
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
                                 int n_cuts, const PointDp* cut_points, int n_cut_points) {
   const int n = bn_vertex_count(p);
+  // The control points a x b in 64 bits, held to the int range: the doublet
+  // table takes a count it cannot hold as its own clamped a x b.
   const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
   // Every vertex of the other polygons, and a crossing with each of their
   // sides, can meet one side.
@@ -187,18 +189,6 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
       doublet_add_element(point[from], last ? s1 : point[to], l, a, b, ab);
       from = to;
     }
-  }
-  return true;
-}
-
-bool bn_polygon_to_doublets(int p, int l, int a, int b) {
-  const int n = bn_vertex_count(p);
-  // The control points a x b in 64 bits, held to the int range: the doublet
-  // table takes a count it cannot hold as its own clamped a x b.
-  const int ab = static_cast<int>(std::clamp<int64_t>(int64_t{a} * b, INT32_MIN, INT32_MAX));
-  for (int i = 1; i <= n; ++i) {
-    if (doublet_count_get() >= doublet_max_elements()) return false;
-    doublet_add_element(side_end(i, p), side_end(i + 1, p), l, a, b, ab);
   }
   return true;
 }

@@ -19,6 +19,7 @@
 // have them, which leave out the stream function's work; it is the real
 // part of the complex sum bit for bit, as complex sums add their parts
 // apart.
+#include "field/field.h"
 #include "framework/field.h"
 
 #include <algorithm>

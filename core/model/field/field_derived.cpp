@@ -13,6 +13,7 @@
 #include "aquifer/aquifer.h"
 #include "arel/arel.h"
 #include "command/parallel.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "given/given.h"
 #include "numeric/numeric.h"

@@ -7,6 +7,7 @@
 #include "command/parallel.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/core_state.h"
 #include "framework/field.h"
 

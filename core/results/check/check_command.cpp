@@ -18,6 +18,7 @@
 #include "command/str_utils.h"
 #include "density/density.h"
 #include "draw/plot_blocks.h"
+#include "field/field.h"
 #include "framework/core_state.h"
 #include "framework/family.h"
 #include "framework/field.h"

@@ -15,6 +15,7 @@
 #include "draw/plot_blocks.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
+#include "field/field.h"
 #include "framework/field.h"
 #include "trace/trace.h"
 

@@ -18,6 +18,7 @@
 #include "command/readers.h"
 #include "command/switch_command.h"
 #include "command/units.h"
+#include "field/field.h"
 #include "framework/core_state.h"
 #include "framework/field.h"
 #include "plot/contour_plot.h"

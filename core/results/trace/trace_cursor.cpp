@@ -18,6 +18,7 @@
 #include "command/units.h"
 #include "draw/plot_device.h"
 #include "draw/plot_window.h"
+#include "field/field.h"
 #include "framework/core_state.h"
 #include "framework/field.h"
 #include "positions/model_origin.h"

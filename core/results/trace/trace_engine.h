@@ -283,15 +283,6 @@ struct TracePathState {
 // One predictor-corrector step of the path.  `new_path` on the first step
 // of a path.  The model time is left at the new point's time.
 void trace_take_step(bool new_path, TracePathState& p, bool& stop, int& code);
-// The same contract under the names of the variable-density convection:
-// the first-step flag, the position, the two path lengths, the time and the
-// concentration.
-inline void trace_next_step(bool first, float& x, float& y, float& z, float& s, float& distance, float& time,
-                            float& concentration, bool& done, int& code) {
-  TracePathState p{x, y, z, s, distance, time, concentration};
-  trace_take_step(first, p, done, code);
-  x = p.x, y = p.y, z = p.z, s = p.s, distance = p.distance, time = p.time, concentration = p.concentration;
-}
 
 // Traces one path from the state until a stop rule ends it; the state is
 // that of the last point on return, `code` the code that ended the path.

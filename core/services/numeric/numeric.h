@@ -8,7 +8,6 @@
 // - Counts are 32-bit integers.
 #pragma once
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -101,27 +100,6 @@ int num_bank_change(PointDp a, PointDp b, double& x);
 PointDp num_cexp_z(PointDp z);
 // Principal natural logarithm.
 PointDp num_clog_z(PointDp z);
-// The same in single precision: std::log's value bit for bit, faster
-// away from the unit circle (inline: the line elements call it twice per
-// element and point).
-//
-// The C library's complex logarithm takes log |z| as log(hypot(x, y)) and
-// arg z as atan2(y, x) unless |z| is near 1 (where it forms log1p of
-// |z|^2 - 1 instead) or a part is zero, subnormal, huge or not finite.
-// Away from those cases the same calls give its value bit for bit, without
-// its classification of the argument; hypot is the double-precision root
-// of the double-precision sum of squares, rounded once.
-PointSp num_clog_c8_library(PointSp z);  // std::log itself, out of line
-inline PointSp num_clog_c8(PointSp z) {
-  const float x = z.real(), y = z.imag();
-  const float ax = std::fabs(x), ay = std::fabs(y);
-  const float large = ax < ay ? ay : ax, small = ax < ay ? ax : ay;
-  const bool general = (large >= 2.0f && large <= FLT_MAX / 2.0f) || (large > 1.0f && small >= 1.0f) ||
-                       (large < 0.5f && large >= FLT_MIN);
-  if (!general) return num_clog_c8_library(z);
-  const double l = large, s = small;
-  return PointSp(logf(static_cast<float>(std::sqrt(l * l + s * s))), atan2f(y, x));
-}
 // x^2 + y^2 in single precision.
 float num_abs2_c8(PointSp z);
 // For r >= 0: the largest s >= 0 whose double-precision square root is at

@@ -216,7 +216,6 @@ double num_segment_distance(PointDp z, PointDp z1, PointDp z2) {
 
 PointDp num_cexp_z(PointDp z) { return std::exp(z); }
 PointDp num_clog_z(PointDp z) { return std::log(z); }
-PointSp num_clog_c8_library(PointSp z) { return std::log(z); }
 
 float num_abs2_c8(PointSp z) { return z.real() * z.real() + z.imag() * z.imag(); }
 
