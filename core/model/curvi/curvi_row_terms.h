@@ -16,7 +16,8 @@
 // steps of the term's strength (curvi_crossing_far_terms_of, about the
 // chord's middle or in 1/chi of a tip), as the far tables hold an
 // element's whole strength.  Beyond the switch circle a term is one Horner
-// sum of its series in the kernels' own arithmetic, so that an element
+// sum of its series in the kernels' own arithmetic, an element's terms four
+// at a time in vector lanes (curvi_row_kernels.h), so that an element
 // without crossing steps gives the kernels' bits; within it each term is
 // the kernels' (curvi_eq_element_node_term, curvi_eq_order_rows).
 //
