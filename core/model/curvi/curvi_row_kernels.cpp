@@ -88,8 +88,8 @@ template <int G, bool Real>
 // sum f(k) w^k of real coefficients: the remainder of division by
 // t^2 - 2x t + |w|^2 (num_horner_r8_z).
 template <int G>
-[[gnu::always_inline]] inline void real_horner(const double* re, std::ptrdiff_t step, int n, PointDp w,
-                                               double* out_re, double* out_im) {
+[[gnu::always_inline]] inline void real_horner(const double* re, std::ptrdiff_t step, int n, PointDp w, double* out_re,
+                                               double* out_im) {
   const Lanes4 zero = {};
   if (n == 1) {
     for (int g = 0; g < G; ++g) {
@@ -120,21 +120,12 @@ template <int G>
 
 template <int G>
 [[gnu::always_inline]] inline void groups_sums(CurviRowSum form, const double* re, const double* im,
-                                               std::ptrdiff_t step, int n, PointDp w, double* out_re,
-                                               double* out_im) {
+                                               std::ptrdiff_t step, int n, PointDp w, double* out_re, double* out_im) {
   switch (form) {
-    case CurviRowSum::potential:
-      complex_horner<G>(re, im, step, n, w, out_re, out_im);
-      break;
-    case CurviRowSum::discharge:
-      recip_dz<G, false>(re, im, step, n, w, out_re, out_im);
-      break;
-    case CurviRowSum::tip_potential:
-      real_horner<G>(re, step, n, w, out_re, out_im);
-      break;
-    case CurviRowSum::tip_discharge:
-      recip_dz<G, true>(re, nullptr, step, n, w, out_re, out_im);
-      break;
+    case CurviRowSum::potential: complex_horner<G>(re, im, step, n, w, out_re, out_im); break;
+    case CurviRowSum::discharge: recip_dz<G, false>(re, im, step, n, w, out_re, out_im); break;
+    case CurviRowSum::tip_potential: real_horner<G>(re, step, n, w, out_re, out_im); break;
+    case CurviRowSum::tip_discharge: recip_dz<G, true>(re, nullptr, step, n, w, out_re, out_im); break;
   }
 }
 
@@ -152,14 +143,76 @@ template <int G>
                    out_im + g * kLanes);
 }
 
+// The complex product (ar + i ai)(br + i bi) as the compiler forms it of
+// finite factors.
+[[gnu::always_inline]] inline void product(Lanes4 ar, Lanes4 ai, Lanes4 br, Lanes4 bi, Lanes4& re, Lanes4& im) {
+  re = ar * br - ai * bi;
+  im = ar * bi + ai * br;
+}
+
+[[gnu::always_inline]] inline void row_far_finish(CurviRowSum form, int groups, const double* factor, bool doublet,
+                                                  PointDp w_factor, PointDp w, double* re, double* im) {
+  constexpr double kInvTwoPi = 0.15915494309189535;
+  const Lanes4 zero = {};
+  const Lanes4 wr = zero + w.real(), wi = zero + w.imag();
+  const Lanes4 fr = zero + w_factor.real(), fi = zero + w_factor.imag();
+  for (int g = 0; g < groups; ++g) {
+    const Lanes4 sr = LOAD(re + g * kLanes), si = LOAD(im + g * kLanes), c = LOAD(factor + g * kLanes);
+    Lanes4 vr = zero, vi = zero;
+    switch (form) {
+      case CurviRowSum::potential:
+      case CurviRowSum::tip_potential: {
+        // phi = w sum (times the tip's pre), then Omega, then the regular
+        // element's post.
+        Lanes4 tr = wr * sr - wi * si, ti = wr * si + wi * sr;
+        if (form == CurviRowSum::tip_potential) tr = c * tr, ti = c * ti;
+        if (doublet)
+          product(zero, zero - kInvTwoPi, tr, ti, vr, vi);
+        else
+          vr = kInvTwoPi * tr, vi = kInvTwoPi * ti;
+        if (form == CurviRowSum::potential) vr = c * vr, vi = c * vi;
+        break;
+      }
+      case CurviRowSum::discharge: {
+        Lanes4 dr, di;
+        if (doublet) {
+          product(zero, zero + 1.0, sr, si, dr, di);
+          product(dr, di, fr, fi, vr, vi);
+        } else {
+          product(-sr, -si, fr, fi, vr, vi);
+        }
+        vr = c * vr, vi = c * vi;
+        break;
+      }
+      case CurviRowSum::tip_discharge: {
+        Lanes4 dr, di;
+        product(c * sr, c * si, fr, fi, dr, di);
+        if (doublet)
+          product(zero, zero - 1.0, dr, di, vr, vi);
+        else
+          vr = dr, vi = di;
+        break;
+      }
+    }
+    STORE(vr, re + g * kLanes);
+    STORE(vi, im + g * kLanes);
+  }
+}
+
 #undef LOAD
 #undef STORE
 
 using RowFarSums = VariantKernel<row_far_sums>;
+using RowFarFinish = VariantKernel<row_far_finish>;
 
 }  // namespace
 
-void curvi_row_far_sums(CurviRowSum form, const double* re, const double* im, int groups, int stride, int n,
-                        PointDp w, double* out_re, double* out_im) {
+void curvi_row_far_sums(CurviRowSum form, const double* re, const double* im, int groups, int stride, int n, PointDp w,
+                        double* out_re, double* out_im) {
   RowFarSums::pick()(form, re, im, groups, stride, n, w, out_re, out_im);
+}
+
+void curvi_row_far_finish(CurviRowSum form, int groups, const double* factor, bool doublet, PointDp w_factor, PointDp w,
+                          double* re, double* im) {
+  RowFarFinish::pick()(form, groups, factor, doublet, w_factor, w, re, im);
 }

@@ -33,5 +33,16 @@ enum class CurviRowSum : int {
 // likewise; none for a tip, im unread); w the reciprocal of the point's
 // local coordinate (curvi_reciprocal).  The sum of lane j of the groups
 // into out_re[j], out_im[j].
-void curvi_row_far_sums(CurviRowSum form, const double* re, const double* im, int groups, int stride, int n,
-                        PointDp w, double* out_re, double* out_im);
+void curvi_row_far_sums(CurviRowSum form, const double* re, const double* im, int groups, int stride, int n, PointDp w,
+                        double* out_re, double* out_im);
+
+// The factors that make the sums of `groups` groups the terms' potentials
+// Omega (or discharges W), in place, lane by lane as the scalar forms
+// write them: of a regular element post * Omega(w sum) and
+// post * W(sum); of a tip Omega(pre * (w sum)) and W(pre * sum), where
+// Omega(phi) is phi / 2 pi (-i phi / 2 pi of a doublet string), and W(d)
+// -d f of a regular element (i d f of a doublet string), d f of a tip
+// (-i d f of a doublet string), f the element's `w_factor`.  `factor`
+// holds each lane's post (or pre).
+void curvi_row_far_finish(CurviRowSum form, int groups, const double* factor, bool doublet, PointDp w_factor, PointDp w,
+                          double* re, double* im);

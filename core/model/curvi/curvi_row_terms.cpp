@@ -66,6 +66,9 @@ struct Element {
   // groups.
   std::size_t lanes_at = 0;
   int groups = 0;
+  // Each lane's factor after its sum: the slot's post (a tip's pre), one
+  // past its slots.
+  double factor[kGroups * kLanes];
   // The factors of Omega and W (curvi_omega_of, curvi_regular_w_of and
   // the tips' W), of its string's form.
   bool doublet = false;
@@ -292,11 +295,6 @@ bool tip_slots(Tables& t, int e, Element& E) {
 
 constexpr double kInvTwoPi = 0.15915494309189535;
 
-// w p, written out as the complex product gives it (a finite one).
-PointDp times(PointDp w, PointDp p) {
-  return {w.real() * p.real() - w.imag() * p.imag(), w.real() * p.imag() + w.imag() * p.real()};
-}
-
 PointDp omega_of(const Element& E, PointDp phi) { return E.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi; }
 
 PointDp regular_w_of(const Element& E, PointDp d) {
@@ -313,6 +311,7 @@ PointDp tip_w_of(const Element& E, PointDp d) {
 // coefficients past the ones it holds zero.
 void lay_out_lanes(Tables& t, Element& E) {
   E.groups = (E.count + kLanes - 1) / kLanes;
+  for (int i = 0; i < kGroups * kLanes; ++i) E.factor[i] = i < E.count ? (E.tip ? E.slot[i].pre : E.slot[i].post) : 1.0;
   E.lanes_at = t.lane_re.size();
   const std::size_t size = static_cast<std::size_t>(E.groups) * kTerms * kLanes;
   t.lane_re.resize(E.lanes_at + size, 0.0);
@@ -438,29 +437,24 @@ const PointDp* CurviRowPoint::terms(int e) {
       // lanes; the others sum what they hold, one by one.
       const PointDp w = curvi_reciprocal(local);
       double sum_re[kGroups * kLanes], sum_im[kGroups * kLanes];
+      const CurviRowSum form = E.tip ? (discharge_ ? CurviRowSum::tip_discharge : CurviRowSum::tip_potential)
+                                     : (discharge_ ? CurviRowSum::discharge : CurviRowSum::potential);
       if (m >= 1) {
-        const CurviRowSum form = E.tip ? (discharge_ ? CurviRowSum::tip_discharge : CurviRowSum::tip_potential)
-                                       : (discharge_ ? CurviRowSum::discharge : CurviRowSum::potential);
         curvi_row_far_sums(form, t.lane_re.data() + E.lanes_at, t.lane_im.data() + E.lanes_at, E.groups, kTerms, m, w,
                            sum_re, sum_im);
       } else {
-        std::fill(sum_re, sum_re + E.count, 0.0);
-        std::fill(sum_im, sum_im + E.count, 0.0);
+        std::fill(sum_re, sum_re + E.groups * kLanes, 0.0);
+        std::fill(sum_im, sum_im + E.groups * kLanes, 0.0);
       }
+      curvi_row_far_finish(form, E.groups, E.factor, E.doublet, E.w_factor, w, sum_re, sum_im);
       for (int i = 0; i < E.count; ++i) {
         const Slot& s = E.slot[i];
-        if (E.tip) {
-          if (s.count >= m) {
-            const PointDp sum{sum_re[i], sum_im[i]};
-            value[i] = discharge_ ? tip_w_of(E, s.pre * sum) : omega_of(E, s.pre * times(w, sum));
-          } else {
-            const double* c = t.tip.data() + s.at;
-            value[i] = discharge_ ? tip_w_of(E, s.pre * num_horner_r8_recip_dz(s.count, c, local))
-                                  : omega_of(E, s.pre * (w * num_horner_r8_z(s.count, c, w)));
-          }
-        } else if (s.count >= m) {
-          const PointDp sum{sum_re[i], sum_im[i]};
-          value[i] = discharge_ ? s.post * regular_w_of(E, sum) : s.post * omega_of(E, times(w, sum));
+        if (s.count >= m) {
+          value[i] = {sum_re[i], sum_im[i]};
+        } else if (E.tip) {
+          const double* c = t.tip.data() + s.at;
+          value[i] = discharge_ ? tip_w_of(E, s.pre * num_horner_r8_recip_dz(s.count, c, local))
+                                : omega_of(E, s.pre * (w * num_horner_r8_z(s.count, c, w)));
         } else {
           const PointDp* c = t.regular.data() + s.at;
           value[i] = discharge_ ? s.post * regular_w_of(E, num_horner_z_recip_dz(s.count, c, local))
