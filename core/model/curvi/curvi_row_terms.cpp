@@ -80,6 +80,7 @@ struct Tables {
   std::uint64_t generation = 0;
   std::uint64_t steps = 0;
   std::vector<Element> element;  // by element number
+  std::vector<int> value_at;     // each element's value_at
   int values = 0;                // the values of a point
   std::vector<PointDp> regular;  // the regular elements' series, kTerms each
   std::vector<double> tip;       // the tips'
@@ -344,6 +345,7 @@ void curvi_row_terms_prepare(int layers) {
   Tables& t = tables();
   t.formed = false;
   t.element.clear();
+  t.value_at.clear();
   t.regular.clear();
   t.tip.clear();
   t.lane_re.clear();
@@ -402,6 +404,8 @@ void curvi_row_terms_prepare(int layers) {
       if (E.far) lay_out_lanes(t, E);
     }
   }
+  t.value_at.resize(t.element.size());
+  for (std::size_t e = 0; e < t.element.size(); ++e) t.value_at[e] = t.element[e].value_at;
   t.generation = curvi_tables_generation();
   t.steps = curvi_steps_generation();
   t.formed = true;
@@ -415,16 +419,23 @@ CurviRowPoint::CurviRowPoint(int which, PointDp z, bool discharge) : which_(whic
   stamp_ = ++store.stamp;
   if (store.element_stamp.size() < t.element.size()) store.element_stamp.resize(t.element.size(), 0);
   if (store.value.size() < static_cast<std::size_t>(t.values)) store.value.resize(static_cast<std::size_t>(t.values));
+  stamps_ = store.element_stamp.data();
+  values_ = store.value.data();
+  value_at_ = t.value_at.data();
+  elements_ = t.element.size();
 }
 
-const PointDp* CurviRowPoint::terms(int e) {
+inline const PointDp* CurviRowPoint::terms(int e) {
+  if (e < 1 || static_cast<std::size_t>(e) >= elements_) return nullptr;
+  PointDp* value = values_ + value_at_[e];
+  if (stamps_[e] == stamp_) return value;
+  stamps_[e] = stamp_;
+  return form(e, value);
+}
+
+const PointDp* CurviRowPoint::form(int e, PointDp* value) {
   const Tables& t = tables();
-  if (e < 1 || static_cast<std::size_t>(e) >= t.element.size()) return nullptr;
   const Element& E = t.element[static_cast<std::size_t>(e)];
-  PointStore& store = t_points[which_];
-  PointDp* value = store.value.data() + E.value_at;
-  if (store.element_stamp[static_cast<std::size_t>(e)] == stamp_) return value;
-  store.element_stamp[static_cast<std::size_t>(e)] = stamp_;
   if (E.far) {
     // The kernels' far forms (regular_phi, regular_dphi, tip_phi and
     // tip_dphi), the coordinate taken once for every term and their sums

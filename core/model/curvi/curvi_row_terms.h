@@ -26,6 +26,7 @@
 // storage of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "command/types.h"
@@ -53,12 +54,20 @@ class CurviRowPoint {
 
  private:
   // Where element e's terms at the point lie in the thread's storage
-  // (formed now where they are not yet).
+  // (formed now where they are not yet: form, into `value`).
   const PointDp* terms(int e);
+  const PointDp* form(int e, PointDp* value);
 
   int which_;
   PointDp z_;
   bool discharge_;
   bool ready_ = false;
   std::uint64_t stamp_ = 0;
+  // The thread's storage for the point: per element the stamp of the point
+  // its terms were formed at, the values, and per element its first value
+  // (of the series' tables, which stand while the point is ready).
+  std::uint64_t* stamps_ = nullptr;
+  PointDp* values_ = nullptr;
+  const int* value_at_ = nullptr;
+  std::size_t elements_ = 0;
 };
