@@ -3,7 +3,8 @@
 // near it and beyond its switch circle alike; where steps cross it, the
 // kernels' values to their rounding (the steps' far series re-expanded
 // about the element's middle); and the kernels one unknown at a time where
-// the strings changed after the terms were formed.
+// the strings changed after the terms were formed.  The terms' far sums
+// run in vector lanes: every variant the machine runs gives the same bits.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,11 +13,18 @@
 #include "curvi/curvi_row_terms.h"
 #include "curvi/curvi_steps.h"
 #include "curvi_fixture.h"
+#include "framework/kernel_variants.h"
 
 namespace {
 
 class CurviRowTerms : public CurviTest {
  protected:
+  void TearDown() override {
+    kernel_variant_set(first_);
+    CurviTest::TearDown();
+  }
+  KernelVariant first_ = kernel_variant();
+
   // Four zones (x from -200, 50 apart, 30 wide) across a wall in the
   // doublet form with orders and tips, and a river in the sink form north
   // of them that no zone side crosses.
@@ -87,43 +95,47 @@ class CurviRowTerms : public CurviTest {
   }
 };
 
-TEST_F(CurviRowTerms, AreTheKernelsBitsUncrossedAndTheirValuesCrossed) {
+TEST_F(CurviRowTerms, AreTheKernelsBitsUncrossedAndTheirValuesCrossedInEveryVariant) {
   solve_model();
   curvi_row_terms_prepare(1);
   const std::vector<Unknown> list = unknowns();
   int crossed = 0, uncrossed = 0;
-  for (int s = 1; s <= curvi_get_string_count(); ++s) {
-    const int f = curvi_get_string_first_element(s);
-    for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
-      for (const PointDp z : points_about(e))
-        for (const bool discharge : {false, true}) {
-          // Every unknown of both strings at one row's point, as a row asks.
-          CurviRowPoint at(0, z, discharge);
-          ASSERT_TRUE(at.ready());
-          for (const Unknown& u : list) {
-            const std::vector<int> on = elements_of(u);
-            const bool stepped = std::any_of(on.begin(), on.end(), [](int g) { return curvi_crossing_step(g) != 0; });
-            const PointDp value = terms(at, u), expected = kernel(u, z, discharge);
-            if (!stepped) {
-              ++uncrossed;
-              EXPECT_EQ(value, expected) << (u.order ? "order " : "node ") << u.m << " " << u.k << " at " << z
-                                         << (discharge ? " W" : " Omega");
-              continue;
+  for (const KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512}) {
+    if (!kernel_variant_set(v)) continue;
+    SCOPED_TRACE(kernel_variant_name(v));
+    for (int s = 1; s <= curvi_get_string_count(); ++s) {
+      const int f = curvi_get_string_first_element(s);
+      for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
+        for (const PointDp z : points_about(e))
+          for (const bool discharge : {false, true}) {
+            // Every unknown of both strings at one row's point, as a row asks.
+            CurviRowPoint at(0, z, discharge);
+            ASSERT_TRUE(at.ready());
+            for (const Unknown& u : list) {
+              const std::vector<int> on = elements_of(u);
+              const bool stepped = std::any_of(on.begin(), on.end(), [](int g) { return curvi_crossing_step(g) != 0; });
+              const PointDp value = terms(at, u), expected = kernel(u, z, discharge);
+              if (!stepped) {
+                ++uncrossed;
+                EXPECT_EQ(value, expected) << (u.order ? "order " : "node ") << u.m << " " << u.k << " at " << z
+                                           << (discharge ? " W" : " Omega");
+                continue;
+              }
+              ++crossed;
+              // To 1e-10 of the terms at the switch circles of the unknown's
+              // elements (4.4e-11 the largest here, beside the switch circle
+              // of an element whose zone side passes near its end).
+              double scale = std::abs(expected);
+              for (const int g : on) {
+                const PointDp a = curvi_get_node_z(g), b = curvi_get_node_z(g + 1);
+                scale += std::abs(kernel(u, 0.5 * (a + b) + PointDp(0.0, 1.6 * std::abs(b - a)), discharge));
+              }
+              EXPECT_LE(std::abs(value - expected), 1.0e-10 * scale)
+                  << (u.order ? "order " : "node ") << u.m << " " << u.k << " at " << z << (discharge ? " W" : " Omega")
+                  << ": " << value << " " << expected;
             }
-            ++crossed;
-            // To 1e-10 of the terms at the switch circles of the unknown's
-            // elements (4.4e-11 the largest here, beside the switch circle
-            // of an element whose zone side passes near its end).
-            double scale = std::abs(expected);
-            for (const int g : on) {
-              const PointDp a = curvi_get_node_z(g), b = curvi_get_node_z(g + 1);
-              scale += std::abs(kernel(u, 0.5 * (a + b) + PointDp(0.0, 1.6 * std::abs(b - a)), discharge));
-            }
-            EXPECT_LE(std::abs(value - expected), 1.0e-10 * scale)
-                << (u.order ? "order " : "node ") << u.m << " " << u.k << " at " << z << (discharge ? " W" : " Omega")
-                << ": " << value << " " << expected;
           }
-        }
+    }
   }
   EXPECT_GT(crossed, 1000);
   EXPECT_GT(uncrossed, 1000);

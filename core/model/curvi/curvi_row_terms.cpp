@@ -11,6 +11,7 @@
 #include "curvi/curvi.h"
 #include "curvi/curvi_elements.h"
 #include "curvi/curvi_geometry.h"
+#include "curvi/curvi_row_kernels.h"
 #include "curvi/curvi_series.h"
 #include "curvi/curvi_steps.h"
 #include "curvi/curvi_switches.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kTerms = kCurviLongFarTerms;
 // The terms of one element: its four node unknowns' and its orders'.
 constexpr int kSlots = 4 + kCurviMaxDof;
+constexpr int kLanes = kCurviRowLanes;
+constexpr int kGroups = (kSlots + kLanes - 1) / kLanes;
 
 // One term of an element: of node unknown (m, k), or of order k (m 0).
 // Its far series: `count` coefficients at `at` (of 1/Z of a regular
@@ -58,6 +61,14 @@ struct Element {
   int orders = 0;
   // The element's first value in a point's storage.
   int value_at = 0;
+  // The series of its slots in groups of kLanes, by term and lane (the
+  // lanes past its slots zero): the first of the tables' lane values, the
+  // groups.
+  std::size_t lanes_at = 0;
+  int groups = 0;
+  // Each lane's factor after its sum: the slot's post (a tip's pre), one
+  // past its slots.
+  double factor[kGroups * kLanes];
   // The factors of Omega and W (curvi_omega_of, curvi_regular_w_of and
   // the tips' W), of its string's form.
   bool doublet = false;
@@ -69,9 +80,13 @@ struct Tables {
   std::uint64_t generation = 0;
   std::uint64_t steps = 0;
   std::vector<Element> element;  // by element number
+  std::vector<int> value_at;     // each element's value_at
   int values = 0;                // the values of a point
   std::vector<PointDp> regular;  // the regular elements' series, kTerms each
   std::vector<double> tip;       // the tips'
+  // The far elements' series by group, term and lane (real and imaginary
+  // parts; a tip's real alone).
+  std::vector<double> lane_re, lane_im;
 };
 
 Tables& tables() {
@@ -275,77 +290,11 @@ bool tip_slots(Tables& t, int e, Element& E) {
 }
 
 // ---------------------------------------------------------------------------
-// The kernels' far sums of an element's terms side by side: each term's
-// the bits of the kernels' own (num_horner_z, num_horner_z_recip_dz,
-// num_horner_r8_z and num_horner_r8_recip_dz, whose complex products they
-// write out as those do), the sums of the terms interleaved so that their
-// chains overlap.  `f` the terms' series, n terms of each (at least 1).
+// The factors of an element's terms after their far sums
+// (curvi_row_kernels.h, whose lanes give the kernels' own bits).
 // ---------------------------------------------------------------------------
 
 constexpr double kInvTwoPi = 0.15915494309189535;
-
-// sum f(k) w^k over k = 0..n-1 of each, by Horner's rule.
-void horner_terms(int count, const PointDp* const* f, int n, PointDp w, PointDp* out) {
-  const double wr = w.real(), wi = w.imag();
-  double ar[kSlots], ai[kSlots];
-  for (int i = 0; i < count; ++i) ar[i] = f[i][n - 1].real(), ai[i] = f[i][n - 1].imag();
-  for (int k = n - 2; k >= 0; --k)
-    for (int i = 0; i < count; ++i) {
-      const double re = ar[i] * wr - ai[i] * wi + f[i][k].real();
-      const double im = ar[i] * wi + ai[i] * wr + f[i][k].imag();
-      ar[i] = re;
-      ai[i] = im;
-    }
-  for (int i = 0; i < count; ++i) out[i] = {ar[i], ai[i]};
-}
-
-// d/dz sum f(k) z^-(k+1) = -w^2 sum (k + 1) f(k) w^k, w = 1/z.
-template <typename Coef>
-void recip_dz_terms(int count, int n, PointDp z, Coef coef, PointDp* out) {
-  const PointDp w = curvi_reciprocal(z);
-  const double wr = w.real(), wi = w.imag();
-  double ar[kSlots], ai[kSlots];
-  for (int i = 0; i < count; ++i) {
-    const PointDp c = static_cast<double>(n) * coef(i, n - 1);
-    ar[i] = c.real(), ai[i] = c.imag();
-  }
-  for (int k = n - 1; k >= 1; --k)
-    for (int i = 0; i < count; ++i) {
-      const PointDp c = static_cast<double>(k) * coef(i, k - 1);
-      const double re = ar[i] * wr - ai[i] * wi + c.real();
-      const double im = ar[i] * wi + ai[i] * wr + c.imag();
-      ar[i] = re;
-      ai[i] = im;
-    }
-  const double sr = wr * wr - wi * wi + 0.0, si = wr * wi + wi * wr + 0.0;
-  for (int i = 0; i < count; ++i) out[i] = -PointDp{sr * ar[i] - si * ai[i] + 0.0, sr * ai[i] + si * ar[i] + 0.0};
-}
-
-// sum f(k) z^k of real coefficients: the remainder of division by
-// t^2 - 2x t + |z|^2.
-void real_horner_terms(int count, const double* const* f, int n, PointDp z, PointDp* out) {
-  if (n == 1) {
-    for (int i = 0; i < count; ++i) out[i] = {f[i][0], 0.0};
-    return;
-  }
-  const double x = z.real(), y = z.imag();
-  const double p = 2.0 * x;
-  const double q = x * x + y * y;
-  double A[kSlots], B[kSlots];
-  for (int i = 0; i < count; ++i) A[i] = f[i][n - 1], B[i] = f[i][n - 2];
-  for (int k = n - 3; k >= 0; --k)
-    for (int i = 0; i < count; ++i) {
-      const double a_new = p * A[i] + B[i];
-      B[i] = f[i][k] - q * A[i];
-      A[i] = a_new;
-    }
-  for (int i = 0; i < count; ++i) out[i] = {A[i] * x + B[i], A[i] * y};
-}
-
-// w p, written out as the complex product gives it (a finite one).
-PointDp times(PointDp w, PointDp p) {
-  return {w.real() * p.real() - w.imag() * p.imag(), w.real() * p.imag() + w.imag() * p.real()};
-}
 
 PointDp omega_of(const Element& E, PointDp phi) { return E.doublet ? PointDp(0.0, -kInvTwoPi) * phi : kInvTwoPi * phi; }
 
@@ -356,6 +305,32 @@ PointDp regular_w_of(const Element& E, PointDp d) {
 PointDp tip_w_of(const Element& E, PointDp d) {
   const PointDp w = d * E.w_factor;
   return E.doublet ? PointDp(0.0, -1.0) * w : w;
+}
+
+// Element E's series laid out for the vector sums: group g's term k of
+// lane i at lanes_at + (g * kTerms + k) * kLanes + i, each term's
+// coefficients past the ones it holds zero.
+void lay_out_lanes(Tables& t, Element& E) {
+  E.groups = (E.count + kLanes - 1) / kLanes;
+  for (int i = 0; i < kGroups * kLanes; ++i) E.factor[i] = i < E.count ? (E.tip ? E.slot[i].pre : E.slot[i].post) : 1.0;
+  E.lanes_at = t.lane_re.size();
+  const std::size_t size = static_cast<std::size_t>(E.groups) * kTerms * kLanes;
+  t.lane_re.resize(E.lanes_at + size, 0.0);
+  if (!E.tip) t.lane_im.resize(E.lanes_at + size, 0.0);
+  for (int i = 0; i < E.count; ++i) {
+    const Slot& s = E.slot[i];
+    for (int k = 0; k < std::min(s.count, kTerms); ++k) {
+      const std::size_t at = E.lanes_at + (static_cast<std::size_t>(i / kLanes) * kTerms + k) * kLanes + i % kLanes;
+      if (E.tip) {
+        t.lane_re[at] = t.tip[s.at + k];
+      } else {
+        t.lane_re[at] = t.regular[s.at + k].real();
+        t.lane_im[at] = t.regular[s.at + k].imag();
+      }
+    }
+  }
+  // A tip's lanes leave the imaginary table at the real one's length.
+  if (E.tip) t.lane_im.resize(t.lane_re.size(), 0.0);
 }
 
 bool takes_part(int s, int layers) {
@@ -370,8 +345,11 @@ void curvi_row_terms_prepare(int layers) {
   Tables& t = tables();
   t.formed = false;
   t.element.clear();
+  t.value_at.clear();
   t.regular.clear();
   t.tip.clear();
+  t.lane_re.clear();
+  t.lane_im.clear();
   t.values = 0;
   int last = 0;
   for (int s = 1; s <= curvi_get_string_count(); ++s)
@@ -423,8 +401,11 @@ void curvi_row_terms_prepare(int layers) {
         E.w_factor = std::polar(1.0, -theta) / (kCurviPi * L);
       }
       E.far = fits && (E.tip ? tip_slots(t, e, E) : regular_slots(t, e, E));
+      if (E.far) lay_out_lanes(t, E);
     }
   }
+  t.value_at.resize(t.element.size());
+  for (std::size_t e = 0; e < t.element.size(); ++e) t.value_at[e] = t.element[e].value_at;
   t.generation = curvi_tables_generation();
   t.steps = curvi_steps_generation();
   t.formed = true;
@@ -438,16 +419,23 @@ CurviRowPoint::CurviRowPoint(int which, PointDp z, bool discharge) : which_(whic
   stamp_ = ++store.stamp;
   if (store.element_stamp.size() < t.element.size()) store.element_stamp.resize(t.element.size(), 0);
   if (store.value.size() < static_cast<std::size_t>(t.values)) store.value.resize(static_cast<std::size_t>(t.values));
+  stamps_ = store.element_stamp.data();
+  values_ = store.value.data();
+  value_at_ = t.value_at.data();
+  elements_ = t.element.size();
 }
 
-const PointDp* CurviRowPoint::terms(int e) {
+inline const PointDp* CurviRowPoint::terms(int e) {
+  if (e < 1 || static_cast<std::size_t>(e) >= elements_) return nullptr;
+  PointDp* value = values_ + value_at_[e];
+  if (stamps_[e] == stamp_) return value;
+  stamps_[e] = stamp_;
+  return form(e, value);
+}
+
+const PointDp* CurviRowPoint::form(int e, PointDp* value) {
   const Tables& t = tables();
-  if (e < 1 || static_cast<std::size_t>(e) >= t.element.size()) return nullptr;
   const Element& E = t.element[static_cast<std::size_t>(e)];
-  PointStore& store = t_points[which_];
-  PointDp* value = store.value.data() + E.value_at;
-  if (store.element_stamp[static_cast<std::size_t>(e)] == stamp_) return value;
-  store.element_stamp[static_cast<std::size_t>(e)] = stamp_;
   if (E.far) {
     // The kernels' far forms (regular_phi, regular_dphi, tip_phi and
     // tip_dphi), the coordinate taken once for every term and their sums
@@ -456,61 +444,32 @@ const PointDp* CurviRowPoint::terms(int e) {
     const double norm = std::norm(local);
     if (curvi_far_point(norm)) {
       const int m = curvi_far_terms(norm);
-      // The terms of m or more held terms sum m of them, side by side; the
-      // others sum what they hold, one by one.
-      int whole[kSlots], count = 0;
-      for (int i = 0; i < E.count; ++i)
-        if (E.slot[i].count >= m) whole[count++] = i;
-      PointDp sums[kSlots];
-      if (!E.tip) {
-        const PointDp* f[kSlots];
-        for (int j = 0; j < count; ++j) f[j] = t.regular.data() + E.slot[whole[j]].at;
-        if (m >= 1) {
-          if (discharge_)
-            recip_dz_terms(
-                count, m, local, [&f](int i, int k) { return f[i][k]; }, sums);
-          else
-            horner_terms(count, f, m, curvi_reciprocal(local), sums);
-        }
-        const PointDp w = curvi_reciprocal(local);
-        for (int j = 0; j < count; ++j) {
-          const Slot& s = E.slot[whole[j]];
-          const PointDp sum = m >= 1 ? sums[j] : PointDp{};
-          value[whole[j]] = discharge_ ? s.post * regular_w_of(E, sum) : s.post * omega_of(E, times(w, sum));
-        }
-        for (int i = 0; i < E.count; ++i) {
-          const Slot& s = E.slot[i];
-          if (s.count >= m) continue;
-          const PointDp* c = t.regular.data() + s.at;
-          value[i] = discharge_ ? s.post * regular_w_of(E, num_horner_z_recip_dz(s.count, c, local))
-                                : s.post * omega_of(E, w * num_horner_z(s.count, c, w));
-        }
+      // The terms of m or more held terms sum m of them in the vector
+      // lanes; the others sum what they hold, one by one.
+      const PointDp w = curvi_reciprocal(local);
+      double sum_re[kGroups * kLanes], sum_im[kGroups * kLanes];
+      const CurviRowSum form = E.tip ? (discharge_ ? CurviRowSum::tip_discharge : CurviRowSum::tip_potential)
+                                     : (discharge_ ? CurviRowSum::discharge : CurviRowSum::potential);
+      if (m >= 1) {
+        curvi_row_far_sums(form, t.lane_re.data() + E.lanes_at, t.lane_im.data() + E.lanes_at, E.groups, kTerms, m, w,
+                           sum_re, sum_im);
       } else {
-        const double* f[kSlots];
-        for (int j = 0; j < count; ++j) f[j] = t.tip.data() + E.slot[whole[j]].at;
-        const PointDp w = curvi_reciprocal(local);
-        if (m >= 1) {
-          if (discharge_)
-            recip_dz_terms(
-                count, m, local,
-                [&f](int i, int k) {
-                  return PointDp{f[i][k], 0.0};
-                },
-                sums);
-          else
-            real_horner_terms(count, f, m, w, sums);
-        }
-        for (int j = 0; j < count; ++j) {
-          const Slot& s = E.slot[whole[j]];
-          const PointDp sum = m >= 1 ? sums[j] : PointDp{};
-          value[whole[j]] = discharge_ ? tip_w_of(E, s.pre * sum) : omega_of(E, s.pre * times(w, sum));
-        }
-        for (int i = 0; i < E.count; ++i) {
-          const Slot& s = E.slot[i];
-          if (s.count >= m) continue;
+        std::fill(sum_re, sum_re + E.groups * kLanes, 0.0);
+        std::fill(sum_im, sum_im + E.groups * kLanes, 0.0);
+      }
+      curvi_row_far_finish(form, E.groups, E.factor, E.doublet, E.w_factor, w, sum_re, sum_im);
+      for (int i = 0; i < E.count; ++i) {
+        const Slot& s = E.slot[i];
+        if (s.count >= m) {
+          value[i] = {sum_re[i], sum_im[i]};
+        } else if (E.tip) {
           const double* c = t.tip.data() + s.at;
           value[i] = discharge_ ? tip_w_of(E, s.pre * num_horner_r8_recip_dz(s.count, c, local))
                                 : omega_of(E, s.pre * (w * num_horner_r8_z(s.count, c, w)));
+        } else {
+          const PointDp* c = t.regular.data() + s.at;
+          value[i] = discharge_ ? s.post * regular_w_of(E, num_horner_z_recip_dz(s.count, c, local))
+                                : s.post * omega_of(E, w * num_horner_z(s.count, c, w));
         }
       }
       return value;

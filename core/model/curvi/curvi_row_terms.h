@@ -16,7 +16,8 @@
 // steps of the term's strength (curvi_crossing_far_terms_of, about the
 // chord's middle or in 1/chi of a tip), as the far tables hold an
 // element's whole strength.  Beyond the switch circle a term is one Horner
-// sum of its series in the kernels' own arithmetic, so that an element
+// sum of its series in the kernels' own arithmetic, an element's terms four
+// at a time in vector lanes (curvi_row_kernels.h), so that an element
 // without crossing steps gives the kernels' bits; within it each term is
 // the kernels' (curvi_eq_element_node_term, curvi_eq_order_rows).
 //
@@ -25,6 +26,7 @@
 // storage of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "command/types.h"
@@ -52,12 +54,20 @@ class CurviRowPoint {
 
  private:
   // Where element e's terms at the point lie in the thread's storage
-  // (formed now where they are not yet).
+  // (formed now where they are not yet: form, into `value`).
   const PointDp* terms(int e);
+  const PointDp* form(int e, PointDp* value);
 
   int which_;
   PointDp z_;
   bool discharge_;
   bool ready_ = false;
   std::uint64_t stamp_ = 0;
+  // The thread's storage for the point: per element the stamp of the point
+  // its terms were formed at, the values, and per element its first value
+  // (of the series' tables, which stand while the point is ready).
+  std::uint64_t* stamps_ = nullptr;
+  PointDp* values_ = nullptr;
+  const int* value_at_ = nullptr;
+  std::size_t elements_ = 0;
 };
