@@ -5,7 +5,10 @@
 # output of families.points that the build which saved it gave
 # (families.expected, every digit) and the layout file that build wrote of
 # it (families.lay, the same bytes), and its grid file (families.grd) read
-# and saved again must be the same bytes.  A change of a file's layout that
+# and saved again must be the same bytes; the desktop's model file of the
+# same model (families.dat, what Project > Save wrote; it leaves the
+# well-area elements and the Bessel wells out), opened and solved, must
+# give the points it gave (families_desktop.expected).  A change of a file's layout that
 # SAVE and READ make alike passes every test that saves and reads in one
 # build; read from these files it gives other values.  The files are
 # copied into a folder with a blank in its name first.  With --write, the files' output
@@ -30,7 +33,19 @@ cp "$stored/families.sol" "$stored/families.grd" .
   printf 'READ\ng\nfamilies.grd\nSWIT\nOVER ON\nRETU\nSAVE\ng\nagain.grd\nSTOP\n'
 } | "$bin" > out.txt 2> err.txt || status=$?
 
+{
+  cat "$stored/families.dat"
+  echo SOLV
+  cat "$stored/families.points"
+  echo STOP
+} | "$bin" > desktop.txt 2> desktop.err || desktop_status=$?
+
 fail=0
+if [ "${desktop_status:-0}" != 0 ] || [ -s desktop.err ]; then
+  echo "the desktop's model file ran with status ${desktop_status:-0}:" >&2
+  cat desktop.err >&2
+  fail=1
+fi
 if [ "${status:-0}" != 0 ]; then
   echo "the run ended with status $status" >&2
   fail=1
@@ -46,13 +61,20 @@ if grep -n '+++' out.txt; then
 fi
 grep -q '^SOLUTION FILE HAS BEEN READ$' out.txt || { echo "the solution file was not read" >&2; fail=1; }
 sed -n '/^CHECK$/,/^RETU$/p' out.txt > points.txt
+sed -n '/^CHECK$/,/^RETU$/p' desktop.txt > desktop-points.txt
+[ -s desktop-points.txt ] || { echo "the desktop's model file gave no points" >&2; fail=1; }
 if [ "$write" = --write ]; then
   cp points.txt "$stored/families.expected"
   cp layout.lay "$stored/families.lay"
+  cp desktop-points.txt "$stored/families_desktop.expected"
   exit $fail
 fi
 if ! diff -u "$stored/families.expected" points.txt; then
   echo "the stored solution file gives other values than when it was saved" >&2
+  fail=1
+fi
+if ! diff -u "$stored/families_desktop.expected" desktop-points.txt; then
+  echo "the stored desktop model file gives other values than when it was saved" >&2
   fail=1
 fi
 if ! cmp "$stored/families.lay" layout.lay; then
