@@ -643,6 +643,15 @@ void boundary_probes(Case& c, Rng& rng) {
           const double to = element_distance(o, b.p);
           if (m.user && e.kind == Kind::zone && o.kind == Kind::zone && o.layer == e.layer && to < 1e-3) {
             shared = true;
+            // Away from the sharing zone's corners all the same: where its
+            // side ends on this one, three zones meet and the normal
+            // discharge is singular (seed 62000880: a probe 4.5 cm from
+            // such a corner, 19 % apart on the two sides).
+            for (const Pt& corner : o.pts) {
+              bool own = false;
+              for (const Pt& node : p) own = own || dist(corner, node) < 1e-3;
+              if (!own) d = std::min(d, dist(corner, b.p));
+            }
             continue;
           }
           d = std::min(d, to);

@@ -130,9 +130,12 @@ TEST_F(LayerConstant, RegionalRingMeetsItsHeads) {
     // and a half times where the layer is thin (heads 4 m above its base in
     // the south).  At map coordinates the positions count from the origin
     // the first line-sink chooses, 28 km west of the window (the reference
-    // point entered before it chooses none): 1.23e-3 at the worst.
+    // point entered before it chooses none).  The misses are the rounding
+    // of 460 strengths of a nearly singular system: a change of the knowns
+    // by a rounding (the given potential taken in double precision) moves
+    // the largest between 0.9 and 1.8 mm.
     EXPECT_LT(m.median, 4e-4);
-    EXPECT_LT(m.largest, 1.3e-3);
+    EXPECT_LT(m.largest, 2.2e-3);
     EXPECT_LT(m.reference, 1e-6);
   }
 }

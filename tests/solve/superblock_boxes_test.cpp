@@ -21,6 +21,8 @@
 
 namespace {
 
+PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
+
 using SuperblockBoxes = SuperblockTest;
 constexpr double kPi = std::numbers::pi;
 constexpr double kS = 0.15915494309189535;
@@ -86,11 +88,12 @@ TEST_F(SuperblockBoxes, AFarWellAddsItsSeriesTimesItsDischarge) {
   std::vector<PointDp> c = coefficients(1);
   for (int k = 0; k < 20; ++k) EXPECT_NEAR(std::abs(c[k] - 25.0 * unit[k]), 0.0, 1e-12 * (1 + std::abs(c[k]))) << k;
   // Not listed with box 1: its box sum is zero there.
-  EXPECT_EQ(well_omega_box(1, 1, PointSp(10, 10)), PointSp());
+  EXPECT_EQ(well_omega_box(1, 1, PointDp(10, 10)), PointDp());
   // Listed with box 11, whose sum is the well itself.
   const PointSp z(60, 55);
-  EXPECT_EQ(well_omega_box(11, 1, z), 25.0f * well_omega_unit(z, 1));
-  EXPECT_EQ(well_discharge_box(11, 1, z), 25.0f * well_discharge_unit(z, PointSp(70, 60), 0.5f));
+  const PointDp at(60, 55);
+  EXPECT_EQ(well_omega_box(11, 1, at), widen(25.0f * well_omega_unit(z, 1)));
+  EXPECT_EQ(well_discharge_box(11, 1, at), widen(25.0f * well_discharge_unit(z, PointSp(70, 60), 0.5f)));
   // Twice the discharge, twice the series.
   well_discharge_set(1, 50.0f);
   init_quietly();
@@ -118,7 +121,7 @@ TEST_F(SuperblockBoxes, AFarLinesinkAddsItsSeriesTimesItsStrength) {
   linesink_unit_coefficients(1, false, sblock_box_centre(1), sblock_box_radius(), 20, unit);
   const std::vector<PointDp> c = coefficients(1);
   for (int k = 0; k < 20; ++k) EXPECT_NEAR(std::abs(c[k] - 2.0 * unit[k]), 0.0, 1e-6 * (1 + std::abs(c[k]))) << k;
-  EXPECT_EQ(linesink_omega_box(1, 1, PointSp(10, 10)), PointSp());
+  EXPECT_EQ(linesink_omega_box(1, 1, PointDp(10, 10)), PointDp());
   // The infinity box: the leading coefficient grows by sigma s L (the
   // element's discharge sigma L over 2 pi) for every far line-sink.
   const int infinity = sblock_box_count_all();
@@ -198,12 +201,14 @@ TEST_F(SuperblockBoxes, ListsFollowTheLayersAndSumsTakeOnlyTheirLayer) {
   EXPECT_EQ(t.list[1][2], 1);
   EXPECT_EQ(t.list[1][3], 3);
   const PointSp z(20, 20);
-  EXPECT_EQ(well_omega_box(1, 1, z), 5.0f * well_omega_unit(z, 2));
-  EXPECT_EQ(well_omega_box(1, 2, z), 7.0f * well_omega_unit(z, 1) + 3.0f * well_omega_unit(z, 3));
+  const PointDp at(20, 20);
+  EXPECT_EQ(well_omega_box(1, 1, at), widen(5.0f * well_omega_unit(z, 2)));
+  // Each term rounded to single precision, the two added in double.
+  EXPECT_EQ(well_omega_box(1, 2, at), widen(7.0f * well_omega_unit(z, 1)) + widen(3.0f * well_omega_unit(z, 3)));
   // A layer with nothing near the box: exactly zero.
-  EXPECT_EQ(well_omega_box(1, 3, z), PointSp());
-  EXPECT_EQ(linesink_omega_box(1, 1, z), PointSp());
-  EXPECT_EQ(linesink_discharge_box(1, 2, z), PointSp());
+  EXPECT_EQ(well_omega_box(1, 3, at), PointDp());
+  EXPECT_EQ(linesink_omega_box(1, 1, at), PointDp());
+  EXPECT_EQ(linesink_discharge_box(1, 2, at), PointDp());
 }
 
 // The field with superblocks off, then on, at points in boxes and outside

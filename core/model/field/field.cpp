@@ -139,9 +139,12 @@ constexpr Term kOmegaDirect[] = {
     dp(kWarelFamily, warel_potential),
 };
 constexpr Term kOmegaBox[] = {
-    box_sp(kWellFamily, well_omega_box, Join::run), box_sp(kLinesinkFamily, linesink_omega_box, Join::run_end),
-    box_sp(kArelFamily, arel_omega_box, Join::run), box_sp(kDoubletFamily, doublet_omega_box, Join::run_end),
-    box_dp(kCurviFamily, curvi_potential_sum_c),    box_sp(kSuperblockFamily, sblock_omega_far),
+    box_dp(kWellFamily, well_omega_box),
+    box_dp(kLinesinkFamily, linesink_omega_box),
+    box_sp(kArelFamily, arel_omega_box, Join::run),
+    box_sp(kDoubletFamily, doublet_omega_box, Join::run_end),
+    box_dp(kCurviFamily, curvi_potential_sum_c),
+    box_sp(kSuperblockFamily, sblock_omega_far),
 };
 
 constexpr Term kDischargeGiven[] = {
@@ -163,9 +166,9 @@ constexpr Term kDischargeDirect[] = {
     dp(kWarelFamily, warel_discharge),
 };
 constexpr Term kDischargeBox[] = {
-    box_sp(kLinesinkFamily, linesink_discharge_box), box_sp(kDoubletFamily, doublet_discharge_box),
+    box_dp(kLinesinkFamily, linesink_discharge_box), box_sp(kDoubletFamily, doublet_discharge_box),
     box_sp(kArelFamily, arel_discharge_box),         box_dp(kCurviFamily, curvi_discharge_sum_c),
-    box_sp(kWellFamily, well_discharge_box),         box_sp(kSuperblockFamily, sblock_discharge_far),
+    box_dp(kWellFamily, well_discharge_box),         box_sp(kSuperblockFamily, sblock_discharge_far),
 };
 
 // A run of single-precision entries joined into one partial sum ends with

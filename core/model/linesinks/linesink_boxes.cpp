@@ -142,27 +142,31 @@ PointSp linesink_fringe_discharge(int n, int, PointSp z) { return linesink_disch
 
 namespace {
 
+// Each term rounded to single precision and added in double precision, as
+// the direct sums add them: the near list of a box may hold large terms of
+// both signs (a far ring of line-sinks taking up a regional flow), whose
+// partial sums in single precision would round the heads differently in
+// each box and step them at the box borders.
 template <typename Unit>
-PointSp near_sum(int box, int layer, PointSp z, Unit unit) {
+PointDp near_sum(int box, int layer, PointDp at, Unit unit) {
+  const PointSp z(static_cast<float>(at.real()), static_cast<float>(at.imag()));
   const int* first = nullptr;
   const int count = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
   const LinesinkShape* shape = linesink_shapes();
   const float* strength = linesink_strengths();
-  PointSp sum{};
+  PointDp sum{};
   for (int i = 0; i < count; ++i) {
     const int n = first[i];
-    sum += strength[n] * unit(z, shape[n]);
+    sum += widen(strength[n] * unit(z, shape[n]));
   }
   return sum;
 }
 
 }  // namespace
 
-PointSp linesink_omega_box(int box, int layer, PointSp z) { return near_sum(box, layer, z, linesink_omega_of); }
+PointDp linesink_omega_box(int box, int layer, PointDp z) { return near_sum(box, layer, z, linesink_omega_of); }
 
-PointSp linesink_discharge_box(int box, int layer, PointSp z) {
-  return near_sum(box, layer, z, linesink_discharge_of);
-}
+PointDp linesink_discharge_box(int box, int layer, PointDp z) { return near_sum(box, layer, z, linesink_discharge_of); }
 
 void linesink_box_tables_get(NearBoxTables& tables) { table_copy(tables, g_boxes.near); }
 

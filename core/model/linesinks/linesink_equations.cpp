@@ -90,17 +90,24 @@ void setup(EqSystem& s, int first, int last, int& count) {
 
 void known(EqSystem& s, int& count) {
   for_unknowns(1, s.layers, [&](int layer, int kind, int n) {
+    // In double precision, as the field sums the given elements' terms and
+    // as the wells' and walls' conditions take them: the given potential at
+    // a far line-sink (the plane's rain taken up tens of kilometres out)
+    // reaches hundreds of thousands, whose rounding to single precision
+    // would move the head the solve asks for by its share over the
+    // transmissivity.
     const PointSp zm = linesink_zmid(n);
-    const PointSp given = field_omega_given_sp(layer, zm);
+    const PointDp at = widen(zm);
+    const double given = field_omega_given_dp(layer, at).real();
     if (kind == kLinesinkHead) {
-      eq_put_known(s, count, zone_potential_of_head_sp(layer, linesink_head(n), zm) - given.real());
+      eq_put_known(s, count, zone_potential_of_head(layer, linesink_head(n), at) - given);
       return;
     }
     const float c = linesink_control_value(layer, n, kind, kConductanceOnly);
     const float previous = linesink_extra_value(n);
     const float leakage = given_leakage_at(layer, zm);
-    const float value = zone_potential_of_head_sp(layer, previous, zm) - given.real() + leakage * c +
-                        c * (linesink_head(n) - previous) / resistance_in_force(layer, kind, n);
+    const double value = zone_potential_of_head(layer, previous, at) - given + leakage * c +
+                         c * (linesink_head(n) - previous) / resistance_in_force(layer, kind, n);
     eq_put_known(s, count, value);
   });
 }

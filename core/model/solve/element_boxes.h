@@ -82,9 +82,10 @@ bool near_box_tables_take(NearBoxTables& into, const NearBoxTables& from, int el
 void well_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                      PointDp* work, PointDp* coefficients, int& error);
 // Potential and W = Qx - iQy of the wells near the box in the layer, and of
-// every transient well of the layer.
-PointSp well_omega_box(int box, int layer, PointSp z);
-PointSp well_discharge_box(int box, int layer, PointSp z);
+// every transient well of the layer: each term rounded to single precision,
+// added in double precision.
+PointDp well_omega_box(int box, int layer, PointDp z);
+PointDp well_discharge_box(int box, int layer, PointDp z);
 // The wells' fringe routine (see SblockFringeRoutine) and the unit
 // potential and discharge of well k (`parts` unused).
 void well_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
@@ -108,8 +109,8 @@ void well_box_tables_clear();
 // BOX NR <b> EXCEEDS THE MAXIMUMOF   10+++", error -1.
 void linesink_box_assign(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,
                          PointDp* work, PointDp* coefficients, int& error);
-PointSp linesink_omega_box(int box, int layer, PointSp z);
-PointSp linesink_discharge_box(int box, int layer, PointSp z);
+PointDp linesink_omega_box(int box, int layer, PointDp z);
+PointDp linesink_discharge_box(int box, int layer, PointDp z);
 // The line-sinks' fringe routine and the unit potential and discharge of
 // line-sink n (`parts` unused).
 void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, float far_scale, int terms,

@@ -59,12 +59,18 @@ void add_far_well(int k, bool infinity, PointSp centre, double scale, int terms,
 }
 
 // Sums `term` over the wells listed near the box in the layer.
+// Each term is rounded to single precision and added in double precision,
+// as the direct sums add them (large terms of both signs would round a
+// single-precision partial sum differently in each box).
 template <typename Term>
-PointSp near_sum(int box, int layer, Term term) {
+PointDp near_sum(int box, int layer, Term term) {
   const int*first = nullptr;
   const int n = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
-  PointSp sum{};
-  for (int i = 0; i < n; ++i) sum += well_discharge(first[i]) * term(first[i]);
+  PointDp sum{};
+  for (int i = 0; i < n; ++i) {
+    const PointSp v = well_discharge(first[i]) * term(first[i]);
+    sum += PointDp(v.real(), v.imag());
+  }
   return sum;
 }
 
@@ -121,13 +127,18 @@ PointSp well_fringe_omega(int k, int, PointSp z) { return well_omega_unit(z, k);
 
 PointSp well_fringe_discharge(int k, int, PointSp z) { return well_discharge_unit(z, well_z(k), well_radius(k)); }
 
-PointSp well_omega_box(int box, int layer, PointSp z) {
-  return near_sum(box, layer, [z](int k) { return well_omega_unit(z, k); }) + well_omega_transient(layer, z);
+PointDp well_omega_box(int box, int layer, PointDp at) {
+  const PointSp z(static_cast<float>(at.real()), static_cast<float>(at.imag()));
+  const PointSp transient = well_omega_transient(layer, z);
+  return near_sum(box, layer, [z](int k) { return well_omega_unit(z, k); }) +
+         PointDp(transient.real(), transient.imag());
 }
 
-PointSp well_discharge_box(int box, int layer, PointSp z) {
+PointDp well_discharge_box(int box, int layer, PointDp at) {
+  const PointSp z(static_cast<float>(at.real()), static_cast<float>(at.imag()));
+  const PointSp transient = well_discharge_transient(layer, z);
   return near_sum(box, layer, [z](int k) { return well_discharge_unit(z, well_z(k), well_radius(k)); }) +
-         well_discharge_transient(layer, z);
+         PointDp(transient.real(), transient.imag());
 }
 
 void well_box_tables_get(NearBoxTables& tables) { table_copy(tables, g_boxes.near); }
