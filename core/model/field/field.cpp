@@ -218,12 +218,8 @@ struct Point {
   int box = 0;
 };
 
-Point from_sp(PointSp z) { return Point{z, PointDp(z.real(), z.imag())}; }
-Point from_dp(PointDp z) {
-  return Point{PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())), z};
-}
-
-PointDp widen(PointSp v) { return PointDp(v.real(), v.imag()); }
+Point from_sp(PointSp z) { return Point{z, point_dp(z)}; }
+Point from_dp(PointDp z) { return Point{point_sp(z), z}; }
 
 // The sums' parts: the complex values, or their real parts alone.
 template <bool kReal>
@@ -232,7 +228,7 @@ struct Part {
   using Sp = PointSp;
   static Dp of(PointDp v) { return v; }
   static Sp of(PointSp v) { return v; }
-  static Dp wide(Sp v) { return widen(v); }
+  static Dp wide(Sp v) { return point_dp(v); }
 };
 template <>
 struct Part<true> {

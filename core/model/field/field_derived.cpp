@@ -60,7 +60,6 @@ double leakage_sum(int terms, int layer, int boundary, PointSp zs, PointDp zd, f
 constexpr int kMaxFluxPasses = 20;
 
 PointSp narrow(PointDp z) { return PointSp(static_cast<float>(z.real()), static_cast<float>(z.imag())); }
-PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
 // Im(W(z) * delta) with the total discharge at the point rounded to single
 // precision: delta times the discharge along the segment's right normal.
@@ -71,7 +70,7 @@ float flux_integrand(int layer, PointDp z, PointSp delta) {
 }  // namespace
 
 float field_leakage_sp(int layer, int boundary, PointSp z, float time) {
-  return static_cast<float>(leakage_sum(kLeakageTerms, layer, boundary, z, widen(z), time, time));
+  return static_cast<float>(leakage_sum(kLeakageTerms, layer, boundary, z, point_dp(z), time, time));
 }
 
 double field_leakage_dp(int layer, int boundary, PointDp z, double time) {
@@ -79,7 +78,7 @@ double field_leakage_dp(int layer, int boundary, PointDp z, double time) {
 }
 
 float field_leakage_given_sp(int layer, int boundary, PointSp z, float time) {
-  return static_cast<float>(leakage_sum(kGivenLeakageTerms, layer, boundary, z, widen(z), time, time));
+  return static_cast<float>(leakage_sum(kGivenLeakageTerms, layer, boundary, z, point_dp(z), time, time));
 }
 
 double field_leakage_given_dp(int layer, int boundary, PointDp z, double time) {
@@ -122,13 +121,13 @@ double field_leakage_error_dp(int layer, int boundary, PointDp z, double time) {
 float field_flux_across_line(int layer, PointSp z1, PointSp z2, float offset, float tolerance, float& error,
                              int max_passes) {
   const PointSp delta = z2 - z1;
-  const PointDp d = widen(delta);
+  const PointDp d = point_dp(delta);
   // The end points lie on the segment; the interior points on the segment
   // shifted to its left by offset |delta|, off the elements that may lie on
   // it.
-  const PointDp z0 = widen(z1) + PointDp(0.0, offset) * d;
-  double sum = -0.5 * (static_cast<double>(flux_integrand(layer, widen(z1), delta)) +
-                       flux_integrand(layer, widen(z2), delta));
+  const PointDp z0 = point_dp(z1) + PointDp(0.0, offset) * d;
+  double sum = -0.5 * (static_cast<double>(flux_integrand(layer, point_dp(z1), delta)) +
+                       flux_integrand(layer, point_dp(z2), delta));
   double previous = sum;
   double estimate = sum;
   double change = 0.0;

@@ -36,7 +36,6 @@ LinesinkBoxTables g_boxes;
 
 constexpr double kPi = 3.14159265358979323846;
 
-PointDp widen(PointSp z) { return PointDp(z.real(), z.imag()); }
 
 void overflow(int box) {
   msg_text(kMsgError, "+++THE NUMBER OF LINESINKS IN BOX NR " + fmt_i(box, 4) + " EXCEEDS THE MAXIMUM" + "OF " +
@@ -62,7 +61,7 @@ void far_coefficients(PointDp z1, PointDp z2, PointDp z0, double big_r, PointDp 
 
 void local_coefficients(int n, PointDp z1, PointDp z2, PointDp z0, double r, PointDp c, int terms, PointDp* w) {
   const PointSp zc(static_cast<float>(z0.real()), static_cast<float>(z0.imag()));
-  w[0] = widen(linesink_omega_unit(zc, linesink_z1(n), linesink_z2(n)));
+  w[0] = point_dp(linesink_omega_unit(zc, linesink_z1(n), linesink_z2(n)));
   if (terms < 2) return;
   const PointDp u1 = z1 - z0, u2 = z2 - z0;
   w[1] = -r * c * std::log(u2 / u1);
@@ -80,7 +79,7 @@ void local_coefficients(int n, PointDp z1, PointDp z2, PointDp z0, double r, Poi
 
 void linesink_unit_coefficients(int n, bool infinity, PointSp centre, double scale, int terms, PointDp* w) {
   if (terms < 1) return;
-  const PointDp z1 = widen(linesink_z1(n)), z2 = widen(linesink_z2(n)), z0 = widen(centre);
+  const PointDp z1 = point_dp(linesink_z1(n)), z2 = point_dp(linesink_z2(n)), z0 = point_dp(centre);
   const PointDp d = z2 - z1;
   const double length = std::abs(d);
   const double sl = static_cast<double>(kLinesinkStrengthScale) * length;
@@ -121,10 +120,10 @@ void linesink_box_fringe(int layer, int box, PointSp centre, float local_scale, 
   const double scale = infinity ? far_scale : local_scale;
   std::vector<bool> listed;
   near_box_marks(g_boxes.near, box, layer, count, listed);
-  const PointDp zc = widen(centre);
+  const PointDp zc = point_dp(centre);
   for (int n = 1; n <= count; ++n) {
     if (linesink_layer(n) != layer || listed[static_cast<size_t>(n)]) continue;
-    const PointDp z1 = widen(linesink_z1(n)), z2 = widen(linesink_z2(n));
+    const PointDp z1 = point_dp(linesink_z1(n)), z2 = point_dp(linesink_z2(n));
     const double nearest = num_segment_distance(zc, z1, z2);
     const double farthest = std::sqrt(std::max(std::norm(z1 - zc), std::norm(z2 - zc)));
     if (!sblock_fringe_wants(box, nearest, farthest)) continue;
@@ -149,7 +148,7 @@ namespace {
 // each box and step them at the box borders.
 template <typename Unit>
 PointDp near_sum(int box, int layer, PointDp at, Unit unit) {
-  const PointSp z(static_cast<float>(at.real()), static_cast<float>(at.imag()));
+  const PointSp z = point_sp(at);
   const int* first = nullptr;
   const int count = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
   const LinesinkShape* shape = linesink_shapes();
@@ -157,7 +156,7 @@ PointDp near_sum(int box, int layer, PointDp at, Unit unit) {
   PointDp sum{};
   for (int i = 0; i < count; ++i) {
     const int n = first[i];
-    sum += widen(strength[n] * unit(z, shape[n]));
+    sum += point_dp(strength[n] * unit(z, shape[n]));
   }
   return sum;
 }

@@ -67,10 +67,7 @@ PointDp near_sum(int box, int layer, Term term) {
   const int*first = nullptr;
   const int n = near_box_range(g_boxes.near, box, layer, box > sblock_box_count(), first);
   PointDp sum{};
-  for (int i = 0; i < n; ++i) {
-    const PointSp v = well_discharge(first[i]) * term(first[i]);
-    sum += PointDp(v.real(), v.imag());
-  }
+  for (int i = 0; i < n; ++i) sum += point_dp(well_discharge(first[i]) * term(first[i]));
   return sum;
 }
 
@@ -128,17 +125,14 @@ PointSp well_fringe_omega(int k, int, PointSp z) { return well_omega_unit(z, k);
 PointSp well_fringe_discharge(int k, int, PointSp z) { return well_discharge_unit(z, well_z(k), well_radius(k)); }
 
 PointDp well_omega_box(int box, int layer, PointDp at) {
-  const PointSp z(static_cast<float>(at.real()), static_cast<float>(at.imag()));
-  const PointSp transient = well_omega_transient(layer, z);
-  return near_sum(box, layer, [z](int k) { return well_omega_unit(z, k); }) +
-         PointDp(transient.real(), transient.imag());
+  const PointSp z = point_sp(at);
+  return near_sum(box, layer, [z](int k) { return well_omega_unit(z, k); }) + point_dp(well_omega_transient(layer, z));
 }
 
 PointDp well_discharge_box(int box, int layer, PointDp at) {
-  const PointSp z(static_cast<float>(at.real()), static_cast<float>(at.imag()));
-  const PointSp transient = well_discharge_transient(layer, z);
+  const PointSp z = point_sp(at);
   return near_sum(box, layer, [z](int k) { return well_discharge_unit(z, well_z(k), well_radius(k)); }) +
-         PointDp(transient.real(), transient.imag());
+         point_dp(well_discharge_transient(layer, z));
 }
 
 void well_box_tables_get(NearBoxTables& tables) { table_copy(tables, g_boxes.near); }
