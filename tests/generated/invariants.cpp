@@ -279,6 +279,7 @@ double max_q(const std::vector<Reading>& r, int first, int n) {
 
 std::string run_problem(const RunResult& r) {
   if (r.timed_out) return "did not end in time";
+  if (!r.left_behind.empty()) return "left " + r.left_behind + " in its temporary folder";
   if (r.status != 0) {
     std::string last;
     for (const std::string& l : refusals(r.out)) last = l;

@@ -48,6 +48,9 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
   const std::string input = dir + "/" + name;
   write_lines(input, lines);
   const std::string out_path = dir + "/.out." + name, err_path = dir + "/.err." + name;
+  const std::string tmp = dir + "/.tmp." + name;
+  std::error_code ec;
+  std::filesystem::create_directories(tmp, ec);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -62,6 +65,7 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
     else unsetenv("TAVRO_THREADS");
     if (!keyword_log.empty()) setenv("TAVRO_KEYWORD_LOG", keyword_log.c_str(), 1);
     else unsetenv("TAVRO_KEYWORD_LOG");
+    setenv("TMPDIR", tmp.c_str(), 1);
     execl(core.c_str(), core.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -82,6 +86,10 @@ RunResult run_core(const std::string& core, const std::string& dir, const std::s
   else if (WIFSIGNALED(status)) r.status = 128 + WTERMSIG(status);
   r.out = read_file(out_path);
   r.err = read_file(err_path);
+  if (!r.timed_out && WIFEXITED(status))
+    for (std::filesystem::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec))
+      r.left_behind += (r.left_behind.empty() ? "" : " ") + it->path().filename().string();
+  remove_tree(tmp);
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
   return r;

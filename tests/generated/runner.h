@@ -11,12 +11,17 @@ struct RunResult {
   bool timed_out = false;
   std::string out;      // standard output
   std::string err;      // standard error
+  // What a run that ended of itself left in its own temporary folder
+  // (TMPDIR): the names, blank-separated; a run leaves nothing there.
+  std::string left_behind;
 };
 
 // Runs `core` in `dir` with the command file `lines` on standard input
 // (written to dir/name first).  `threads` > 0 sets TAVRO_THREADS.  A run
 // that has not ended after `seconds` is killed.  A `keyword_log` path sets
 // TAVRO_KEYWORD_LOG (the words the run's look-ups match, vocabulary.h).
+// Each run has a temporary folder of its own (TMPDIR), looked into after
+// a run that ended of itself and then removed.
 RunResult run_core(const std::string& core, const std::string& dir, const std::string& name,
                    const std::vector<std::string>& lines, int threads, int seconds,
                    const std::string& keyword_log = "");
