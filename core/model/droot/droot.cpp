@@ -275,7 +275,8 @@ bool droot_radius_set(float radius) {
     solve_mark_changed();
   }
   t.radius = radius;
-  droot_layer_tables_update();
+  // The steps where walls cross zone sides are shapes on that circle.
+  droot_steps_update();
   return true;
 }
 
@@ -284,7 +285,7 @@ bool droot_settings_take(float radius, float tol) {
   if (!cmd_positive_parameter(radius) || !(tol > 0.0f && tol < 0.5f)) return false;
   tables().radius = radius;
   tables().tol = tol;
-  droot_layer_tables_update();
+  droot_steps_update();
   return true;
 }
 
