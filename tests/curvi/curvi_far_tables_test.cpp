@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "curvi/curvi_elements.h"
 #include "curvi/curvi_far_tables.h"
 #include "curvi/curvi_steps.h"
 #include "curvi_fixture.h"
@@ -206,6 +207,94 @@ TEST_F(CurviFarTables, StaleTablesLeaveTheSumsToTheKernels) {
   ASSERT_NE(curvi_far_shape(e), nullptr);
   const Sums again = sums();
   for (size_t i = 0; i < fast.values.size(); ++i) EXPECT_EQ(fast.values[i], again.values[i]) << i;
+}
+
+// Before a solve the solved strings have no strength: their entries are
+// silent and the sums pass them over, with the bits of the kernels of
+// every element (zeros added to a sum that is never -0), at points far
+// off, near the elements, on their nodes and where zone sides cross them;
+// the given string's entry is not silent.  Once solved no element is
+// silent; with the strengths taken away again (the crossing steps kept)
+// the solved strings' entries are silent once more.
+TEST_F(CurviFarTables, ElementsWithoutStrengthAddNothingAndTheirEntriesSaySo) {
+  std::string commands =
+      "AQUI\nPERM 10\nTHIC 20\nBASE 10\nRETU\nGIVE\nUNIF 0.5 80\nRETU\nREFE\n-3000 0 60\nRETU\n"
+      "POLY\nINPU Z\n-150 -400\n-120 -400\n-120 400\n-150 400\nRETU\nAQUI\nPOLY Z\n"
+      "PERM -135 0 2\nRETU\n"
+      "STRING\nINPUT w\nTIP\n-230 0\n-190 3\nCU\n-171.5 5\n-153 3\nCU\n-134.5 3\n-116 3\n"
+      "TIP\n-80 0\nRETURN\n"
+      "INPUT canal\nCU\n100 300\n200 300\n300 300\nRETURN\nRETURN\n"
+      "CURE\nSTRI w\nDOF 3\nIMPE\nBOUNDARY\n-230 0 1\nRETURN\n"
+      "STRI canal\nGIVE\nBOUNDARY\n100 300 0.2 1\nRETURN\nRETURN\n";
+  core_run(commands);
+  core_output_take();
+  curvi_far_tables_refresh();
+  std::vector<PointDp> points = {{40.0, 2500.0}, {-900.0, -70.0}, {-135.0, 0.5}, {-135.0, 3.0}};
+  for (const int e : elements()) {
+    const PointDp z1 = curvi_get_node_z(e), z2 = curvi_get_node_z(e + 1);
+    points.push_back(z1);
+    points.push_back(0.5 * (z1 + z2) + PointDp(0.0, 0.01));
+    points.push_back(0.5 * (z1 + z2) + PointDp(0.0, 2.0 * std::abs(z2 - z1)));
+  }
+  const auto sums = [&] {
+    std::vector<PointDp> values;
+    for (const PointDp z : points)
+      for (bool discharge : {false, true}) {
+        values.push_back(discharge ? curvi_discharge_sum_b(1, z) : curvi_potential_sum_b(1, z));
+        values.push_back(discharge ? curvi_discharge_sum(1, z) : curvi_potential_sum(1, z));
+        values.push_back(discharge ? curvi_discharge_sum_c(0, 1, z) : curvi_potential_sum_c(0, 1, z));
+      }
+    return values;
+  };
+  const auto expect_kernels_bits = [&](const char* when) {
+    const std::vector<PointDp> fast = sums();
+    // A write of a value it holds leaves the tables stale: the kernels
+    // alone.
+    ASSERT_TRUE(curvi_set_string_discharge(1, curvi_get_string_discharge(1)));
+    ASSERT_EQ(curvi_far_shape(elements().front()), nullptr);
+    const std::vector<PointDp> kernels = sums();
+    curvi_far_tables_refresh();
+    ASSERT_EQ(fast.size(), kernels.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+      EXPECT_EQ(fast[i], kernels[i]) << when << " " << i;
+      EXPECT_EQ(std::signbit(fast[i].real()), std::signbit(kernels[i].real())) << when << " " << i;
+      EXPECT_EQ(std::signbit(fast[i].imag()), std::signbit(kernels[i].imag())) << when << " " << i;
+    }
+  };
+  const auto expect_silent_solved_strings = [&](const char* when) {
+    int silent = 0;
+    for (const int e : elements()) {
+      const CurviFarShape* shape = curvi_far_shape(e);
+      ASSERT_NE(shape, nullptr) << when << " element " << e;
+      const bool given = curvi_get_string_sink_type(curvi_get_element_string(e)) == kCurviGiven;
+      EXPECT_EQ(shape->silent, !given) << when << " element " << e;
+      silent += shape->silent ? 1 : 0;
+    }
+    EXPECT_GE(silent, 4) << when;
+  };
+  expect_silent_solved_strings("entered");
+  expect_kernels_bits("entered");
+  core_run("SOLV\n");
+  core_output_take();
+  int crossed = 0;
+  for (const int e : elements()) {
+    const CurviFarShape* shape = curvi_far_shape(e);
+    ASSERT_NE(shape, nullptr) << "element " << e;
+    EXPECT_FALSE(shape->silent) << "element " << e;
+    crossed += curvi_crossing_step(e) != 0 ? 1 : 0;
+  }
+  EXPECT_GE(crossed, 1);
+  // The strengths taken away and their pools filled again; the crossing
+  // steps stay.
+  curvi_zero_strengths();
+  for (int string = 1; string <= curvi_get_string_count(); ++string)
+    if (curvi_get_string_sink_type(string) != kCurviGiven) curvi_fill_pools(string);
+  curvi_far_tables_refresh();
+  int still_crossed = 0;
+  for (const int e : elements()) still_crossed += curvi_crossing_step(e) != 0 ? 1 : 0;
+  EXPECT_EQ(still_crossed, crossed);
+  expect_silent_solved_strings("zeroed");
+  expect_kernels_bits("zeroed");
 }
 
 // Every command that changes the strings leaves the tables formed anew

@@ -118,6 +118,44 @@ TEST_F(DoubletTable, ResetClearAndCounts) {
   zone_reset();
 }
 
+// Every way of emptying the table leaves each slot that entries, a restored
+// record or a coefficient written past the count held as an empty slot:
+// no coefficient, series or strength, two control points, not by hand.
+// Emptied once more with fewer doublets, the slots of the first filling
+// stay so.
+TEST_F(DoubletTable, EmptyingClearsEverySlotWrittenSinceTheLastEmptying) {
+  void (*const emptyings[])() = {doublet_clear, doublet_reset, doublet_restore_begin};
+  const auto expect_empty_slots = [](int last) {
+    for (int n = 1; n <= last; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_FALSE(doublet_has_strength(n));
+      EXPECT_EQ(doublet_ncp(n), 2);
+      EXPECT_FALSE(doublet_by_hand(n));
+      for (int h = 1; h <= kDoubletMaxOrder; ++h) ASSERT_EQ(doublet_coef(n, h), 0.0);
+      for (int k = 0; k < kDoubletMaxOrder; ++k) ASSERT_EQ(doublet_series_p(n)[k] + doublet_series_q(n)[k], 0.0);
+      for (int k = 0; k < kDoubletFarTerms; ++k) ASSERT_EQ(doublet_series_far(n)[k], 0.0);
+    }
+  };
+  for (auto empty : emptyings) {
+    for (int k = 0; k < 6; ++k) doublet({10.0 * k, 0}, {10.0 * k + 5, 1}, {1.0, -0.5, 0.25});
+    doublet_set_by_hand(4);
+    DoubletRecord record;
+    doublet_record_get(2, record);
+    record.z1 = {0, 50};
+    record.z2 = {5, 50};
+    doublet_restore_record(record);
+    // Past the count: the slot is written all the same.
+    doublet_coef_set(9, 2, 3.0);
+    EXPECT_EQ(doublet_count(), 7);
+    empty();
+    EXPECT_EQ(doublet_count(), 0);
+    expect_empty_slots(9);
+    doublet({0, 0}, {1, 0}, {2.0});
+    empty();
+    expect_empty_slots(9);
+  }
+}
+
 TEST_F(DoubletTable, SettingsOutsideTheirRangeAreRefusedOrLowered) {
   EXPECT_FALSE(doublet_tolerance_set(0.0));
   EXPECT_FALSE(doublet_tolerance_set(-1e-6));

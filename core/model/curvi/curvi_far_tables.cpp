@@ -130,6 +130,24 @@ bool form_tip(int e, CurviFarShape& s) {
   return true;
 }
 
+// Whether the pools hold no coefficient of element e's whole strength but
+// zeros (false where a run does not fit, which the kernels report).
+bool silent_pools(int e, bool tip) {
+  const auto zero_run = [](int n, int start, bool complex) {
+    if (n <= 0) return n == 0;
+    if (complex) {
+      PointDp c[kCurviWork];
+      return curvi_fill_complex_param(n, start, c, kCurviWork) &&
+             std::all_of(c, c + n, [](PointDp v) { return v == PointDp(); });
+    }
+    double r[kCurviWork];
+    return curvi_fill_real_param(n, start, r, kCurviWork) && std::all_of(r, r + n, [](double v) { return v == 0.0; });
+  };
+  return zero_run(curvi_get_near_count(e), curvi_get_near_ptr(e), false) &&
+         zero_run(curvi_get_corr_count(e), curvi_get_corr_ptr(e), !tip) &&
+         zero_run(curvi_get_far_count(e), curvi_get_far_ptr(e), !tip);
+}
+
 // x y for complex x, y, written out (no special-value handling).
 [[gnu::always_inline]] inline void product(double xr, double xi, double yr, double yi, double& re, double& im) {
   re = xr * yr - xi * yi;
@@ -156,6 +174,7 @@ void curvi_far_tables_refresh() {
       shape.tip = curvi_get_element_tip(e);
       shape.steps = false;
       shape.ready = shape.tip ? form_tip(e, shape) : form_regular(e, shape);
+      shape.silent = shape.ready && silent_pools(e, shape.tip);
       shape.slot = -1;
       if (shape.ready && !shape.tip && regular < kCurviMaxNodes) shape.slot = regular++;
       t.last = std::max(t.last, e);

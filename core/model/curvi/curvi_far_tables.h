@@ -47,6 +47,10 @@ struct CurviFarShape {
   // (curvi_crossing_far_terms): without it an element with a crossing step
   // takes the kernels.
   bool steps = false;
+  // Every coefficient of the element's whole strength in the pools (near,
+  // correction and far) is zero: its term is a zero at every point, and a
+  // sum, which starts at +0 and is never -0, passes it over unchanged.
+  bool silent = false;
   // The series' coefficients of 1/Z (of 1/chi, real, of a tip).
   PointDp far[kCurviLongFarTerms];
   // The entry's place in the tables' term arrays: the regular elements'

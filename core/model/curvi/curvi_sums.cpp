@@ -58,7 +58,7 @@ PointDp element_term(PointDp z, int e, bool discharge) {
 // own (each form's steps apart), the others by the kernels.  Each
 // element's term is its own bits at any place of a block, and the sum
 // takes them in the elements' order: the bits of a sum of one element at a
-// time.
+// time.  An element without strength (CurviFarShape::silent) adds nothing.
 class ElementSum {
  public:
   ElementSum(PointDp& sum, PointDp z, bool discharge)
@@ -68,6 +68,7 @@ class ElementSum {
   ~ElementSum() { flush(); }
 
   void add(int e) {
+    if (const CurviFarShape* entry = curvi_far_entry(view_, e); entry != nullptr && entry->silent) return;
     element_[count_] = e;
     lane_[count_] = -1;
     if (const CurviFarShape* s = far_shape(view_, crossings_, e)) {

@@ -135,8 +135,7 @@ PointDp doublet_near_integral(int n, int m, PointDp Z, double tolerance) { retur
 
 PointDp doublet_omega_sum(int layer, PointDp z) {
   // Each doublet's term as doublet_omega_one gives it; a doublet without
-  // strength adds a zero (the sum's zero keeps the sign that adding it
-  // gives).
+  // strength, whose term is zero, is passed over.
   const FarSettings f = far_settings();
   return doublet_omega_block_sum(layer, z, DoubletSumSettings{f.r2, f.min_terms, f.scaled_terms, doublet_tolerance()});
 }

@@ -179,16 +179,16 @@ template <void (*Series)(Group&, int)>
   PointDp sum;
   Lanes l;
   for (int next = 1; next <= doublet_count();) {
-    // The block: the next doublets of the layer; a doublet without strength
-    // adds a zero where it stands.
-    const int m = block_of(l, layer, false, next);
+    // The block: the next doublets of the layer with strength.  One without
+    // would add a zero, which leaves the sum as it is: a sum that starts
+    // at +0 is never -0 (x + y is -0 only where both are), and adding +0
+    // changes no other value.
+    const int m = block_of(l, layer, true, next);
     locals(l, m, z, s);
     far_lanes<far_series>(l, m);
     for (int j = 0; j < m; ++j) {
       const int n = l.n[j];
-      if (!doublet_has_strength(n)) {
-        sum += PointDp{};
-      } else if (l.terms[j] >= 0) {
+      if (l.terms[j] >= 0) {
         sum += doublet_potential_of(l.Fx[j], l.Fy[j]);
       } else {
         const PointDp F = doublet_near_integral(n, g[n].order, PointDp(l.X[j], l.Y[j]), s.tolerance);

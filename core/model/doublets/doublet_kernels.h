@@ -27,7 +27,8 @@ PointDp doublet_near_integral(int n, int m, PointDp Z, double tolerance);
 PointDp doublet_near_integral_dz(int n, int m, PointDp Z, double tolerance);
 PointDp doublet_discharge_of(const DoubletGeometry& g, PointDp dF);
 
-// The sum of Omega over the layer's doublets (doublet_omega_sum).
+// The sum of Omega over the layer's doublets with strength
+// (doublet_omega_sum), those without adding zeros that change no sum.
 PointDp doublet_omega_block_sum(int layer, PointDp z, const DoubletSumSettings& s);
 // The sum of the discharge over the layer's doublets with strength
 // (doublet_discharge_sum): each doublet's term as one doublet at a time

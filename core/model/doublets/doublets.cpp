@@ -53,6 +53,11 @@ struct DoubletTable {
   int changed_count = 0;
   // Times the table was emptied: doublets leave it only that way.
   long clears = 0;
+  // The highest slot written since the table was last emptied: the slots
+  // above it are as emptying leaves them, and the next emptying clears
+  // 1..written alone.  The whole table at first, whose records are not
+  // yet in that state.
+  int written = kCap;
 
   // The last out-of-range (order, overspecification) request reported by
   // doublet_add_element: a zone rebuild asks with the same pair for every
@@ -110,11 +115,15 @@ void clear_slot(int n) {
   zero_series(n);
 }
 
+// Slot n is about to be written.
+void touch(int n) { g_db.written = std::max(g_db.written, n); }
+
 void clear_table() {
   ++g_db.clears;
   g_db.count = 0;
   std::fill(g_db.count_by_layer, g_db.count_by_layer + kDoubletLayers + 1, 0);
-  for (int n = 1; n <= kCap; ++n) clear_slot(n);
+  for (int n = 1; n <= g_db.written; ++n) clear_slot(n);
+  g_db.written = 0;
   g_db.reported_order = 0;
   g_db.reported_overspec = 0;
 }
@@ -139,6 +148,7 @@ bool entry_acceptable(PointDp start, PointDp end, int layer) {
 
 int append(PointDp start, PointDp end, int layer, int order, int overspec, int ncp) {
   const int n = ++g_db.count;
+  touch(n);
   g_db.by_hand[n] = false;
   g_db.rec[n].z1 = start;
   g_db.rec[n].z2 = end;
@@ -405,16 +415,19 @@ int doublet_layer(int n) { return g_db.rec[n].layer; }
 double doublet_coef(int n, int h) { return g_db.rec[n].coef[h - 1]; }
 void doublet_coef_set(int n, int h, double value) {
   if (par_write_refused(__func__)) return;
+  touch(n);
   g_db.rec[n].coef[h - 1] = value;
 }
 PointDp doublet_control_point(int n, int j) { return g_db.rec[n].control[j - 1]; }
 void doublet_control_point_set(int n, int j, PointDp z) {
   if (par_write_refused(__func__)) return;
+  touch(n);
   g_db.rec[n].control[j - 1] = z;
 }
 const DoubletSideProps& doublet_side_props(int n) { return g_db.rec[n].side; }
 void doublet_side_props_set(int n, const DoubletSideProps& props) {
   if (par_write_refused(__func__)) return;
+  touch(n);
   g_db.rec[n].side = props;
 }
 
@@ -524,6 +537,7 @@ bool doublet_restore_record(const DoubletRecord& r) {
   for (double v : {p.k_plus, p.h_plus, p.b_plus, p.k_minus, p.h_minus, p.b_minus, p.c_plus, p.dc})
     if (!std::isfinite(v)) return false;
   const int n = ++g_db.count;
+  touch(n);
   g_db.rec[n] = r;
   // The length follows from the end points, as at entry: the file's copy
   // is not trusted.
