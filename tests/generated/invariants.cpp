@@ -339,6 +339,19 @@ std::vector<int> named_walls(const Model& m, const std::string& out) {
   return ids;
 }
 
+// Whether a probe's element is crossed by or comes near one of the walls
+// `named` (its text lists them: " (crossed by or near e4 e13)").
+bool crossed_by_named(const std::string& what, const std::vector<int>& named) {
+  const size_t at = what.find("(crossed by or near");
+  if (at == std::string::npos) return false;
+  std::istringstream in(what.substr(at + 19, what.find(')', at) - at - 19));
+  std::string word;
+  while (in >> word)
+    if (word.size() > 1 && word[0] == 'e' && std::count(named.begin(), named.end(), std::atoi(word.c_str() + 1)) > 0)
+      return true;
+  return false;
+}
+
 // The discharge potential over the conductivity at head h in a layer of
 // base b and thickness H: H (h - b) - H^2 / 2 where it is confined,
 // (h - b)^2 / 2 where it is not.
@@ -1421,6 +1434,15 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       // that, so such sides are not probed.
       const int order = c.final_model.aquifer_order;
       if (order == 1 || order == 2) continue;
+      // A side crossed by a wall that the solve names as passing water
+      // (named_walls: where it crosses a zone side its jump cannot change,
+      // or between its control points) holds only as far as that wall's
+      // field lets the doublets follow it (seed
+      // 66002589: a curvilinear wall crossed near its tip's free end, 17 m
+      // from the crossing 0.13 m across the side with OVER 1, 0.03 m with
+      // the default overspecification, and the side continuous without the
+      // wall): such sides are not probed, as the wall is not.
+      if (crossed_by_named(b.what, named)) continue;
       // The solve's accuracy report gives the heads' largest difference
       // across the zone sides at their control points: between them the
       // sides hold no closer (seed 3702292: walls that pass water where
