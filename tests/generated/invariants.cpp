@@ -899,8 +899,12 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       // the stale-grid warning.
       for (size_t k = 0; k < r.size(); ++k)
         if (st.block.lines[k].must_warn && !r[k].warned && !r[k].refused) {
-          fail.push_back({"6b", "after '" + change_before(c, i) + "' the grid made before it is written as " +
-                                    st.block.lines[k].grid_file + " without the stale-grid warning",
+          const std::string last = change_before(c, i);
+          const std::string by = st.grid_changed_by.empty() ? last : st.grid_changed_by;
+          fail.push_back({"6b",
+                          "after '" + by + "' the grid made before it is written as " + st.block.lines[k].grid_file +
+                              " without the stale-grid warning" +
+                              (by == last ? "" : " (the last step before it: '" + last + "')"),
                           "b" + std::to_string(st.block.id) + ":" + st.block.lines[k].text});
           break;
         }
