@@ -204,6 +204,19 @@ bool warel_setting_changes_none(const Model& m, const std::string& line) {
   });
 }
 
+// A setting of the double-root elements that changes no result: the
+// radius maps every element standing onto its circle and the tolerance
+// places their control points, so that with none standing, or typed as
+// they are, they change nothing.
+bool droot_setting_changes_none(const Model& m, const std::string& line) {
+  const bool radius = line.rfind("RAD ", 0) == 0, tolerance = line.rfind("TOL ", 0) == 0;
+  if (!radius && !tolerance) return false;
+  if (std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) { return is_droot_kind(e.kind); }))
+    return true;
+  const double held = radius ? setting_value(m, "DROO", "RAD", 2.0) : setting_value(m, "DROO", "TOL", 0.001);
+  return static_cast<float>(std::atof(line.c_str() + 4)) == static_cast<float>(held);
+}
+
 // Whether a step that changes the model gives the superblocks' built
 // expansions up (element input, moves, edits and resets, the layers and
 // zones, the reference points, the set-up settings of the double-root
@@ -248,6 +261,8 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
   // holds: the porosity enters no grid's values (the grid is stale for
   // the drawing of the blocks, not for its warning).
   bool grid_changed = false;
+  // The step that made it changed (the failure names it).
+  std::string grid_changed_by;
   // The quantity of the grid made last: measured heads change a grid of
   // measured heads (MHEA) and of their difference from the heads (ERHE)
   // alone.
@@ -531,6 +546,9 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
                          [](const std::string& l) {
                            return l.rfind("ORDE ", 0) == 0 || l.rfind("OVER ", 0) == 0 || l.rfind("CONT ", 0) == 0;
                          })) ||
+            (op.module == "DROO" && !op.lines.empty() &&
+             std::all_of(op.lines.begin(), op.lines.end(),
+                         [&m](const std::string& l) { return droot_setting_changes_none(m, l); })) ||
             (op.module == "VDEN" && std::none_of(m.elements.begin(), m.elements.end(),
                                                  [](const Element& e) { return e.kind == Kind::density_point; })) ||
             (op.module == "WARE" && !op.lines.empty() && warel_setting_changes_none(m, op.lines[0]));
@@ -581,6 +599,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         s.loose = !tight;
         if (!grid_changed)
           for (BlockLine& l : s.block.lines) l.must_warn = false;
+        s.grid_changed_by = grid_changed_by;
         s.harmless = harmless;
         s.lines = block_lines(s.block);
         s.after = Step::change;
@@ -742,7 +761,10 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (!quiet && !boxes_idle) grid_stale = true;
     const bool porosity_only = op.type == Op::setting && op.module == "AQUI" && !op.lines.empty() &&
                                op.lines.back().rfind("PORO", 0) == 0;
-    if (!quiet && !porosity_only && !boxes_idle && !changes_none) grid_changed = true;
+    if (!quiet && !porosity_only && !boxes_idle && !changes_none) {
+      if (!grid_changed) grid_changed_by = s.what;
+      grid_changed = true;
+    }
     // Any block that makes a grid makes the one the next GRID WRIT writes
     // (after a refused solve GRID refuses, and the grid before stays).
     if (op.type == Op::refused_solve) aborted = true;
@@ -750,6 +772,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     if (op.type == Op::read && !s.lines.empty() && s.lines[1] != "G") aborted = saved_aborted[op.number];
     if (s.block.grid && s.after != Step::refused_solve && !aborted) {
       grid_made = true, grid_stale = grid_changed = false;
+      grid_changed_by.clear();
       grid_kind = s.block.grid_kind;
     }
     // What the next block follows: a change that touches no head, of a

@@ -25,7 +25,9 @@ History replay(const Model& initial, const std::vector<Op>& ops);
 // The boundary probes of the case's final model chosen afresh (after the
 // shrinker changed the model).
 void remake_boundary_probes(Case& c);
-// The core's origin, fixed by the first position among `lines`.
+// The core's origin, fixed by the first position among `lines` (a
+// reference point's provisionally, until a position of another kind or a
+// solve).
 Pt core_origin(const std::vector<std::string>& lines);
 
 // The last value a setting of the history gave a module's keyword (the

@@ -912,8 +912,12 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       // the stale-grid warning.
       for (size_t k = 0; k < r.size(); ++k)
         if (st.block.lines[k].must_warn && !r[k].warned && !r[k].refused) {
-          fail.push_back({"6b", "after '" + change_before(c, i) + "' the grid made before it is written as " +
-                                    st.block.lines[k].grid_file + " without the stale-grid warning",
+          const std::string last = change_before(c, i);
+          const std::string by = st.grid_changed_by.empty() ? last : st.grid_changed_by;
+          fail.push_back({"6b",
+                          "after '" + by + "' the grid made before it is written as " + st.block.lines[k].grid_file +
+                              " without the stale-grid warning" +
+                              (by == last ? "" : " (the last step before it: '" + last + "')"),
                           "b" + std::to_string(st.block.id) + ":" + st.block.lines[k].text});
           break;
         }
@@ -2318,6 +2322,17 @@ void check_result_blocks(const MainRun& r, std::vector<Failure>& fail) {
                fail.end());
 }
 
+// A polygon entered first, whose first corner chooses the core's origin
+// at `origin` (a multiple of the origin's grain, or (0, 0)); no zone or
+// element takes it.
+std::vector<std::string> origin_polygon_lines(Pt origin) {
+  char first[96], second[96], third[96];
+  std::snprintf(first, sizeof first, "%.2f %.2f", origin.x, origin.y);
+  std::snprintf(second, sizeof second, "%.2f %.2f", origin.x + 1.0, origin.y);
+  std::snprintf(third, sizeof third, "%.2f %.2f", origin.x + 1.0, origin.y + 1.0);
+  return {"POLY", "INPU ORIGIN", first, second, third, "RETURN"};
+}
+
 // 14: the desktop program's model file of the final model, opened again
 // through the core: the heads of the final model, and every label as it
 // was typed (a blank inside a label written "_").
@@ -2328,6 +2343,8 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
   const Slices& s = r.s;
   const int p0 = r.p0;
   const bool final_unconverged = r.final_unconverged;
+  const Pt history_origin = r.origin;
+  const std::string& case_dir = r.dir;
   auto wants = [&r](const std::string& inv) { return r.wants(inv); };
   const std::vector<Reading>& once_heads = once.heads;
   const bool once_open = once.open;
@@ -2419,8 +2436,11 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
     }
     std::vector<Reading> without;
     bool without_open = false;
+    // The model the file's heads are those of: the final model, or that
+    // model without what Save left out.
+    Case wc = c;
+    std::vector<std::string> fw;
     if (without_run) {
-      Case wc = c;
       Model& wm = wc.final_model;
       if (warels_left_out)
         wm.elements.erase(std::remove_if(wm.elements.begin(), wm.elements.end(),
@@ -2438,7 +2458,7 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
                                          [](const Element& e) { return e.kind == Kind::varel_storage; }),
                           wm.elements.end());
       wc.nonlinear = c.nonlinear || model_is_nonlinear(wm);
-      std::vector<std::string> fw = prelude();
+      fw = prelude();
       append(fw, model_lines(wm));
       append(fw, solve_lines(wc));
       append(fw, probe_lines(wc, c.probes));
@@ -2461,15 +2481,58 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
       // that ends elsewhere is invariant 6's), else the history's end;
       // without the families left out, that model entered once.
       const bool once = static_cast<int>(once_heads.size()) >= s.probes;
-      const std::vector<Reading>& ref = without_run ? without : once ? once_heads : ra;
-      const int r0 = without_run || once ? 0 : p0;
+      std::vector<Reading> at_origin;
+      const std::vector<Reading>* ref = without_run ? &without : once ? &once_heads : &ra;
+      int r0 = without_run || once ? 0 : p0;
+      // The core holds positions in single precision counted from the
+      // origin the first position chooses, and the file enters its blocks
+      // in an order of its own: where its first position chooses another
+      // origin than the model compared with (a far well entered first
+      // chose the other, the model lying 30 km from it), the positions
+      // round otherwise, by a step of single precision at their distance
+      // from each origin, which a model of large terms that cancel
+      // (strengths set by a few metres between two elements) carries into
+      // its results (docs/accuracy.md, where positions count from).  The
+      // file is held to that model entered once with the file's origin,
+      // which a polygon at it entered first chooses (a polygon changes no
+      // head), to the tolerance of another order of entry.
+      const Pt file_origin = core_origin(f);
+      const Pt ref_origin = without_run ? core_origin(fw) : once ? core_origin(once_file(c)) : history_origin;
+      bool at_origin_open = false;
+      if (file_origin.x != ref_origin.x || file_origin.y != ref_origin.y) {
+        std::vector<std::string> fo = prelude();
+        append(fo, origin_polygon_lines(file_origin));
+        append(fo, model_lines(wc.final_model));
+        append(fo, solve_lines(wc));
+        append(fo, probe_lines(wc, c.probes));
+        fo.push_back("STOP");
+        const std::string dor = make_temp_dir(o.work);
+        if (o.keep) write_lines(case_dir + "/at_origin.cmd", fo);
+        const RunResult ro = run_core(o.core, dor, "at_origin.cmd", fo, 0, o.seconds);
+        remove_tree(dor);
+        if (const std::string p = run_problem(ro); !p.empty()) {
+          fail.push_back({"14", "the final model entered once at the desktop's origin " + p, "desktop"});
+          at_origin_open = true;
+        } else {
+          at_origin = readings(ro.out);
+          // An iteration that ended where its start led it, or a layer
+          // run dry, need not agree with another order of entry (as for
+          // the model entered once above).
+          at_origin_open = ends_unconverged(ro.out) || (wc.nonlinear && dry_heads(wc.final_model, at_origin)) ||
+                           static_cast<int>(at_origin.size()) < s.probes;
+        }
+        ref = &at_origin;
+        r0 = 0;
+      }
       // The scales of the heads compared with: the history's last solve
       // may have been aborted (no head at all) where the model entered
       // once has its solution.
-      const double drop14 = head_drop(c, ref, r0, s.probes);
-      const double q14 = std::max(max_q(ref, r0, s.probes), 1e-12);
-      compare(readings(r.out), 0, ref, r0, s.probes, (c.nonlinear ? kIterHead * drop14 : 0.0) + kOrder * drop14,
-              (c.nonlinear ? kIterHead * 10 : kOrder) * q14, "14", "the desktop's model file opened again", fail);
+      if (!at_origin_open) {
+        const double drop14 = head_drop(c, *ref, r0, s.probes);
+        const double q14 = std::max(max_q(*ref, r0, s.probes), 1e-12);
+        compare(readings(r.out), 0, *ref, r0, s.probes, (c.nonlinear ? kIterHead * drop14 : 0.0) + kOrder * drop14,
+                (c.nonlinear ? kIterHead * 10 : kOrder) * q14, "14", "the desktop's model file opened again", fail);
+      }
     }
   }
   if (!o.keep) remove_tree(d14);

@@ -286,6 +286,9 @@ struct Step {
   bool loose = false;
   std::string save_file;  // after == save: the file and its choice (S, G, B)
   char save_choice = 'S';
+  // A block that writes a grid made before: the first step since it was
+  // made that changed the model (the stale-grid warning is its).
+  std::string grid_changed_by;
 };
 
 // A probe point: a head and a discharge at it, in one layer.
