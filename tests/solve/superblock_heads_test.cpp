@@ -136,9 +136,11 @@ TEST_F(SuperblockHeads, HeadsAreTheRealPartOfThePotentialAcrossEveryBorder) {
 // rounding, and a box's constants taken from the single-precision closed
 // form differ from box to box by tens (3.4e-2 m).  The same ring of head
 // wells at the line-sinks' ends makes a layer constant of 9.1e6: rounded,
-// the box series stepped by 1 (6.7e-4 m).  The heads 1 cm either side of each border
-// between boxes differ by the field's slope over the centimetre (below
-// 1e-5 m).  (Beyond the window's edge the ring is near the infinity box
+// the box series stepped by 1 (6.7e-4 m).  With a recharge area element
+// of 120 km over the ring as well, the far field is 2.7e9 (a rounding of
+// 256, 0.17 m).  The heads 1 cm either side of each border between boxes
+// differ by the field's slope over the centimetre (below 1e-5 m), and by
+// the roundings of the area element's own interior term.  (Beyond the window's edge the ring is near the infinity box
 // and summed directly, in single precision: there the heads scatter by
 // the rounding of its terms, 1.4e-2 m.)
 TEST_F(SuperblockHeads, AFarRingOfLargeStrengthsLeavesNoStepAtTheBorders) {
@@ -149,8 +151,9 @@ TEST_F(SuperblockHeads, AFarRingOfLargeStrengthsLeavesNoStepAtTheBorders) {
                               {469204.29, 6034669.23}};
   const double heads[12] = {48.1688, 48.1149, 48.1715, 48.7052, 49.1829, 50.1306,
                             50.3104, 50.0207, 50.0731, 49.8106, 48.9095, 48.3407};
-  for (const bool wells : {false, true}) {
-    SCOPED_TRACE(wells ? "wells" : "line-sinks");
+  for (const int kind : {0, 1, 2}) {
+    const bool wells = kind == 1;
+    SCOPED_TRACE(kind == 0 ? "line-sinks" : kind == 1 ? "wells" : "line-sinks and an area element");
     reset_all();
     std::ostringstream c;
     c << std::fixed << std::setprecision(2)
@@ -166,13 +169,22 @@ TEST_F(SuperblockHeads, AFarRingOfLargeStrengthsLeavesNoStepAtTheBorders) {
           << ring[i][0] << " " << ring[i][1] << " " << ring[i + 1][0] << " " << ring[i + 1][1] << " "
           << std::setprecision(4) << heads[i] << std::setprecision(2) << "\n";
     }
-    c << "RETU\nSUPE\nBWIN 501968 5996737 503968 5998737\nXBOX 4\nTERM 24\nON\nRETU\nSOLV\n";
+    c << "RETU\n";
+    if (kind == 2)
+      c << "AREL\nTOP\nGIVE\n440000 5940000 560000 5945000 565000 6050000 445000 6060000 -0.0009\nTOP\nRETU\n";
+    c << "SUPE\nBWIN 501968 5996737 503968 5998737\nXBOX 4\nTERM 24\nON\nRETU\nSOLV\n";
     const std::string out = core_run(c.str());
     ASSERT_EQ(first_error_line(out), "") << out;
     ASSERT_TRUE(sblock_in_use());
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     sblock_window_get(x1, y1, x2, y2);
     const double side = (x2 - x1) / 4.0;
+    // The area element's interior term (0.5 x^2 times its strength, 2.1e6
+    // here) is single precision as its direct sum's is, from a position x
+    // (68 km) in single precision, and the box adds the terms of its near
+    // list in one single-precision partial sum: 1 cm apart they may differ
+    // by three roundings, 0.75, besides the slope.
+    const double bound = 1.5e-5 + (kind == 2 ? 0.75 / (44.7971 * 33.29) : 0.0);
     double largest = 0.0;
     for (int k = 1; k <= 3; ++k) {
       for (double t = 0.05; t < 4.0; t += 0.1) {
@@ -184,11 +196,11 @@ TEST_F(SuperblockHeads, AFarRingOfLargeStrengthsLeavesNoStepAtTheBorders) {
         for (const auto& pair : across) {
           const double step = std::fabs(field_head_dp(1, pair[1]) - field_head_dp(1, pair[0]));
           largest = std::max(largest, step);
-          EXPECT_LT(step, 1.5e-5) << std::setprecision(12) << pair[0].real() << " " << pair[0].imag();
+          EXPECT_LT(step, bound) << std::setprecision(12) << pair[0].real() << " " << pair[0].imag();
         }
       }
     }
-    RecordProperty(wells ? "largest_step_wells" : "largest_step_linesinks", std::to_string(largest));
+    RecordProperty("largest_step_" + std::to_string(kind), std::to_string(largest));
   }
 }
 }  // namespace
