@@ -167,6 +167,23 @@ TEST_F(LayerConstant, SuperblocksDoNotRoundTheHeads) {
     if (std::fabs(steps - std::round(steps)) < 1e-4) ++multiples;
   }
   EXPECT_LT(multiples, 10);
+  RecordProperty("multiples_of_5mm", std::to_string(multiples));
+  // Across the borders between boxes, 1 cm apart: the field's slope over
+  // the centimetre (a few 1e-6 m).  With the box series rounded to single
+  // precision they stepped by its roundings (0.5 of 5.7e6, 5 mm).
+  double largest = 0.0;
+  for (int k = 1; k <= 9; ++k) {
+    for (double t = 50.0; t < 10000.0; t += 250.0) {
+      const double b = 1000.0 * k;
+      const double across[2] = {std::fabs(field_head_dp(1, position_query({kX0 + b + 5e-3, kY0 + t})) -
+                                          field_head_dp(1, position_query({kX0 + b - 5e-3, kY0 + t}))),
+                                std::fabs(field_head_dp(1, position_query({kX0 + t, kY0 + b + 5e-3})) -
+                                          field_head_dp(1, position_query({kX0 + t, kY0 + b - 5e-3})))};
+      largest = std::max({largest, across[0], across[1]});
+    }
+  }
+  RecordProperty("largest_step", std::to_string(largest));
+  EXPECT_LT(largest, 1e-4);
 }
 
 TEST_F(LayerConstant, SavedAndReadGivesTheSameHeads) {

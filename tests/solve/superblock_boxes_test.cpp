@@ -185,6 +185,31 @@ TEST_F(SuperblockBoxes, LinesinkSeriesReproduceTheLinesink) {
   }
 }
 
+// The constant of a far line-sink's box series is its potential at the
+// box centre in double precision, with the factor and constant of its
+// closed form: for a line-sink of 26 km 50 km out (its potential at the
+// centre 4.4e4 a unit of strength, a strength of 2600 making it 1.2e8),
+// the single-precision closed form is off by a few of its roundings, which
+// differ from box to box.
+TEST_F(SuperblockBoxes, AFarLinesinksBoxConstantIsItsPotentialInDoublePrecision) {
+  using Cl = std::complex<long double>;
+  const PointSp z1(-45898.11f, -13037.12f), z2(-33964.23f, -36026.71f);
+  add_linesink(kLinesinkGiven, z1.real(), z1.imag(), z2.real(), z2.imag(), 1.0f);
+  const LinesinkShape shape = linesink_shape_of(z1, z2);
+  for (const PointSp centre :
+       {PointSp(2750.0f, -1500.0f), PointSp(-1250.0f, 2250.0f), PointSp(0.0f, 0.0f), PointSp(30000.0f, 30000.0f)}) {
+    PointDp w[4];
+    linesink_unit_coefficients(1, false, centre, 353.55, 4, w);
+    const Cl a1(z1.real(), z1.imag()), a2(z2.real(), z2.imag()), c(centre.real(), centre.imag());
+    const Cl Z = (2.0L * c - a1 - a2) / (a2 - a1);
+    const Cl end = (Z + 1.0L) * std::log(Z + 1.0L) - (Z - 1.0L) * std::log(Z - 1.0L);
+    const Cl exact = static_cast<long double>(shape.omega_factor) *
+                     (end + Cl(shape.omega_constant.real(), shape.omega_constant.imag()) - 2.0L);
+    EXPECT_NEAR(w[0].real(), static_cast<double>(exact.real()), 1e-12 * std::abs(exact));
+    EXPECT_NEAR(w[0].imag(), static_cast<double>(exact.imag()), 1e-12 * std::abs(exact));
+  }
+}
+
 TEST_F(SuperblockBoxes, ListsFollowTheLayersAndSumsTakeOnlyTheirLayer) {
   aquifer_check_layer(2);
   build_grid(0, 0, 100, 100, 4);

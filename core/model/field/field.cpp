@@ -144,7 +144,7 @@ constexpr Term kOmegaBox[] = {
     box_sp(kArelFamily, arel_omega_box, Join::run),
     box_sp(kDoubletFamily, doublet_omega_box, Join::run_end),
     box_dp(kCurviFamily, curvi_potential_sum_c),
-    box_sp(kSuperblockFamily, sblock_omega_far),
+    box_dp(kSuperblockFamily, sblock_omega_far_dp),
 };
 
 constexpr Term kDischargeGiven[] = {
@@ -168,7 +168,7 @@ constexpr Term kDischargeDirect[] = {
 constexpr Term kDischargeBox[] = {
     box_dp(kLinesinkFamily, linesink_discharge_box), box_sp(kDoubletFamily, doublet_discharge_box),
     box_sp(kArelFamily, arel_discharge_box),         box_dp(kCurviFamily, curvi_discharge_sum_c),
-    box_dp(kWellFamily, well_discharge_box),         box_sp(kSuperblockFamily, sblock_discharge_far),
+    box_dp(kWellFamily, well_discharge_box),         box_dp(kSuperblockFamily, sblock_discharge_far_dp),
 };
 
 // A run of single-precision entries joined into one partial sum ends with

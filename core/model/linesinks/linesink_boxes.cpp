@@ -6,7 +6,7 @@
 //   far (infinity box, scale R): s L ln(z - z0) + sum_{k>=1} w_{k+1} (R/(z - z0))^k,
 //     w_{k+1} = R c (P1 - P2)/(k (k + 1)),  Pi = ((zi - z0)/R)^(k+1);
 //   near (ordinary box, scale r): sum_j w_j ((z - z0)/r)^j,
-//     w_0 = the unit potential at z0, w_1 = -r c ln((z2 - z0)/(z1 - z0)),
+//     w_0 = the unit potential at z0 (in double precision), w_1 = -r c ln((z2 - z0)/(z1 - z0)),
 //     w_j = -(r^j c/((j - 1) j)) ((z1 - z0)^-(j-1) - (z2 - z0)^-(j-1)).
 //
 // The principal logarithm of the ratio in w_1 is the angle the element
@@ -21,6 +21,7 @@
 #include "command/parallel.h"
 #include "command/table_pages.h"
 #include "framework/family.h"
+#include "linesinks/linesink_switches.h"
 #include "linesinks/linesinks.h"
 #include "numeric/numeric.h"
 #include "solve/element_boxes.h"
@@ -59,9 +60,42 @@ void far_coefficients(PointDp z1, PointDp z2, PointDp z0, double big_r, PointDp 
   }
 }
 
+// (Z + 1) ln(Z + 1) - (Z - 1) ln(Z - 1) in double precision, beyond the
+// far circle as 2 ln Z + 2 - sum_k u^2k/(k (2k + 1)), u = 1/Z (the same
+// principal branch off the element's line and its extension behind z1).
+PointDp end_terms(PointDp Z) {
+  if (std::norm(Z) >= kLinesinkFarRadius * kLinesinkFarRadius) {
+    const PointDp u2 = 1.0 / (Z * Z);
+    PointDp power(1.0, 0.0), sum{};
+    for (int k = 1; k <= 60; ++k) {
+      power *= u2;
+      const PointDp term = power / static_cast<double>(k * (2 * k + 1));
+      sum += term;
+      if (std::abs(term) <= 1e-18 * std::abs(sum)) break;
+    }
+    return 2.0 * std::log(Z) + 2.0 - sum;
+  }
+  const auto term = [](PointDp a) { return std::norm(a) <= kLinesinkEndTermBound ? PointDp() : a * std::log(a); };
+  return term(Z + 1.0) - term(Z - 1.0);
+}
+
+// The unit potential of line-sink n at z0 in double precision, with the
+// factor and constant that its closed form takes (rounded as the field
+// functions round them, so that the series and the direct sums are of one
+// element).  A box's constant from the single-precision closed form would
+// carry a few roundings of the element's whole potential at the centre,
+// the same in the whole box and other in the next: with large strengths
+// (a far ring of line-sinks taking up a regional flow) the heads stepped
+// by that at every box border.
+PointDp unit_potential(int n, PointDp z0) {
+  const LinesinkShape s = linesink_shape_of(linesink_z1(n), linesink_z2(n));
+  const PointDp z1 = point_dp(s.z1), z2 = point_dp(s.z2);
+  const PointDp Z = (2.0 * z0 - z1 - z2) / (z2 - z1);
+  return static_cast<double>(s.omega_factor) * (end_terms(Z) + point_dp(s.omega_constant) - 2.0);
+}
+
 void local_coefficients(int n, PointDp z1, PointDp z2, PointDp z0, double r, PointDp c, int terms, PointDp* w) {
-  const PointSp zc(static_cast<float>(z0.real()), static_cast<float>(z0.imag()));
-  w[0] = point_dp(linesink_omega_unit(zc, linesink_z1(n), linesink_z2(n)));
+  w[0] = unit_potential(n, z0);
   if (terms < 2) return;
   const PointDp u1 = z1 - z0, u2 = z2 - z0;
   w[1] = -r * c * std::log(u2 / u1);

@@ -448,7 +448,8 @@ void for_failing_fringe(int box, int layer, PointDp dz, FringeUse use, Take take
 
 }  // namespace
 
-PointSp sblock_omega_far(int box, int layer, PointSp z) {
+PointDp sblock_omega_far_dp(int box, int layer, PointDp at) {
+  const PointSp z = narrow(at);
   const PointDp dz = widen(z) - widen(g_sb.centre[box]);
   PointDp sum = series_omega(box, g_sb.coef[layer][box], dz);
   for_failing_fringe(box, layer, dz, kFringePotential, [&](const FringeEntry& e) {
@@ -460,17 +461,24 @@ PointSp sblock_omega_far(int box, int layer, PointSp z) {
     if (e.jump > 0.0) d.imag(d.imag() - e.jump * std::round(d.imag() / e.jump));
     sum += d;
   });
-  return narrow(sum);
+  return sum;
 }
 
-PointSp sblock_discharge_far(int box, int layer, PointSp z) {
+PointDp sblock_discharge_far_dp(int box, int layer, PointDp at) {
+  const PointSp z = narrow(at);
   const PointDp dz = widen(z) - widen(g_sb.centre[box]);
   PointDp sum = series_discharge(box, g_sb.coef[layer][box], dz);
   for_failing_fringe(box, layer, dz, kFringeDischarge, [&](const FringeEntry& e) {
     sum += e.strength * widen(e.family->fringe_discharge(e.element, e.parts, z)) -
            series_discharge(box, g_sb.fringe.pool + e.share, dz);
   });
-  return narrow(sum);
+  return sum;
+}
+
+PointSp sblock_omega_far(int box, int layer, PointSp z) { return narrow(sblock_omega_far_dp(box, layer, widen(z))); }
+
+PointSp sblock_discharge_far(int box, int layer, PointSp z) {
+  return narrow(sblock_discharge_far_dp(box, layer, widen(z)));
 }
 
 namespace {

@@ -79,6 +79,13 @@ bool sblock_polygon_vs_box(int box, int n, const PointSp* vertices, PointSp refe
 // elements whose series fails at z exactly.
 PointSp sblock_omega_far(int box, int layer, PointSp z);
 PointSp sblock_discharge_far(int box, int layer, PointSp z);
+// The same in double precision, not rounded, at z held in single precision
+// (as the field functions hold positions): the field adds the far field as
+// it adds the layer constant, on its own.  Rounded, a far field of large
+// terms of both signs (a far ring of line-sinks, millions) would step the
+// heads by a rounding of itself wherever it crosses one.
+PointDp sblock_omega_far_dp(int box, int layer, PointDp z);
+PointDp sblock_discharge_far_dp(int box, int layer, PointDp z);
 
 // For the families' fringe routines, during a build: whether a far element
 // of `box` whose singular points lie from `nearest` to `farthest` from the
