@@ -30,6 +30,7 @@
 #include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "framework/field.h"
+#include "positions/model_origin.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
 
@@ -293,6 +294,65 @@ TEST_F(ChangeHistories, AZoneRebuiltAfterASolveGivesTheHeadsOfTheModelEnteredOnc
     for (size_t i = 0; i < std::size(probes); ++i) {
       ASSERT_TRUE(std::isfinite(expected[i])) << c.name << ", probe " << i;
       EXPECT_NEAR(field_head_dp(1, probes[i]), expected[i], 1.0e-5) << c.name << ", probe " << i;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Multi-resistance varels over aquitard data whose resistances and heads
+// follow the heads in the layer (MRES and MFHE pairs): every pass fits
+// the aquitard's surfaces anew at the heads it gave, and a solve goes on
+// until the varels' law holds for the surfaces the heads make, not only
+// for those the pass began with.  A history that solves the model before
+// its varels are entered (SOLV, or a zero-start ZSOL, with the aquitard
+// data alone) starts the final solve from surfaces fitted at other heads;
+// it gives the heads of the model entered once.  The model lies at map
+// coordinates: one confined layer held at 20 m far off, a zone of
+// aquitard data with three points whose resistances grow from 20-30 days
+// at a head of 10 m to 200-240 at 20 m (heads beyond 10-12.5 m), and a
+// varel patch inside it.
+constexpr const char* kMresAquifer =
+    "AQUI\nPERM 20\nTHIC 10\nBASE 0\nRETU\nREFE\n498000 6000000 20\nRETU\n"
+    "POLY\nINPU SMOOTH\n499800 5999800\n500200 5999800\n500200 6000200\n499800 6000200\nRETURN\n"
+    "POLY\nINPU PATCH\n499950 5999950\n500050 5999950\n500050 6000050\n499950 6000050\nRETURN\n";
+constexpr const char* kMresAquitard =
+    "ATAR\nLAYE 1\nTOP\nPOLY SMOOTH\nMRES\n"
+    "499900 5999900\n20 10\n200 20\nRETU\n500100 5999920\n30 10\n240 20\nRETU\n500000 6000120\n25 10\n220 20\nRETU\n"
+    "MFHE\n"
+    "499900 5999900\n10 10\n12 20\nRETU\n500100 5999920\n10.5 10\n12.5 20\nRETU\n500000 6000120\n10.2 10\n12.2 "
+    "20\nRETU\n"
+    "RETU\n";
+constexpr const char* kMresVarels = "VARE\nLAYE 1\nTOP\nPOLY PATCH\nMRES\n500000 6000000\nRETU\nRETU\n";
+
+TEST_F(ChangeHistories, MultiResistanceVarelsGiveTheHeadsOfTheModelEnteredOnce) {
+  const std::string model = kMresAquifer;
+  const RebuildCase cases[] = {
+      {"solved before the varels", model + kMresAquitard + "SOLV\n" + kMresVarels, model + kMresAquitard + kMresVarels},
+      {"solved from zero before the varels", model + kMresAquitard + "ZSOL 0.01 20\n" + kMresVarels,
+       model + kMresAquitard + kMresVarels},
+      {"varels entered first", model + kMresVarels + kMresAquitard, model + kMresAquitard + kMresVarels},
+  };
+  const PointDp probes[] = {{500000, 6000000}, {500150, 5999850}, {499700, 6000300}, {503000, 6000000}};
+  const std::string final_solve = "SOLV\nITER 0.000001 60\n";
+  const char* const kLimit = "+++MAXIMUM ITERATIONS REACHED";
+  const std::string window = "WIND 497000 5998000 504000 6002000\n";
+  for (const RebuildCase& c : cases) {
+    core_reset();
+    const std::string once_output = core_run(window + c.once + final_solve);
+    ASSERT_EQ(once_output.find(kLimit), std::string::npos) << c.name << ": the model entered once converges";
+    std::vector<double> expected;
+    for (PointDp z : probes) expected.push_back(field_head_dp(1, position_in_dp(z)));
+    core_reset();
+    const std::string history_output = core_run(window + c.history + final_solve);
+    const std::string last = history_output.substr(history_output.rfind("SOLV\n"));
+    EXPECT_EQ(last.find(kLimit), std::string::npos) << c.name << ": the last solve converges";
+    for (size_t i = 0; i < std::size(probes); ++i) {
+      // The varel draws the heads down from 20 m towards the aquitard's.
+      ASSERT_TRUE(expected[i] > 15.0 && expected[i] < 21.0) << c.name << ", probe " << i << ": " << expected[i];
+      EXPECT_NEAR(field_head_dp(1, position_in_dp(probes[i])), expected[i], 1.0e-5) << c.name << ", probe " << i;
     }
   }
 }

@@ -512,12 +512,19 @@ void report(bool& ok, double accuracy) {
       case List::resistance:
       case List::mresistance: {
         const int l = row.layer, M = row.b == 1 ? l : l + 1;
+        // A multi-resistance varel's resistance and head are the aquitard's
+        // surfaces, which the pass just refitted at its heads: the law is
+        // met only where the heads also hold for them, not merely for the
+        // surfaces the rows were made of.
+        const bool multi = row.list == List::mresistance;
+        const double c = multi ? aquitard_mresistance(l, M, z) : row.c;
+        const double h0 = multi ? aquitard_mhead(l, M, z) : row.h0;
         const double h = field_head_dp(l, z);
-        const double dh = row.b == 1 ? h - row.h0 : row.h0 - h;
+        const double dh = row.b == 1 ? h - h0 : h0 - h;
         q = field_leakage_dp(l, M, z, 0.0);
         const double e_rho = density_term(l, z, row.b == 1);
-        r = met_to_round_off(std::fabs((dh - e_rho) / row.c - q),
-                             (std::fabs(h) + std::fabs(row.h0) + std::fabs(e_rho)) / row.c + std::fabs(q));
+        r = met_to_round_off(std::fabs((dh - e_rho) / c - q),
+                             (std::fabs(h) + std::fabs(h0) + std::fabs(e_rho)) / c + std::fabs(q));
         k = row.list == List::resistance ? 0 : 1;
         break;
       }
