@@ -153,6 +153,7 @@ const Family kAquitardFamily = {
     .changed_set = aquitard_changed_set,
     .restart_io = aquitard_restart_io,
     .grid_listing = aquitard_write_layout,
+    .linearisation_restart = aquitard_head_dependent_restart,
     .flow = FamilyFlow::no_field(),
     .deepest_layer = aquitard_deepest_layer,
     .tables_check = aquitard_tables_check,
