@@ -380,3 +380,48 @@ TEST_F(ChangeHistories, MultiResistanceVarelsGiveTheHeadsOfTheModelEnteredOnce) 
 }
 
 }  // namespace
+
+namespace {
+
+// Resistance varels entered without values take their resistance and the
+// head beyond it from the aquitard data at their points.  Data entered
+// anew after the varels and a solve (after the aquitard's reset, in a
+// session of its own or in the same one) give the varels what the model
+// entered once gives them: the solve takes them again.
+constexpr const char* kAtDataAquifer =
+    "AQUI\nPERM 20\nTHIC 10\nBASE 0\nRETU\nREFE\n498000 6000000 20\nRETU\n"
+    "POLY\nINPU [DATA ZONE]\n499800 5999800\n500200 5999800\n500200 6000200\n499800 6000200\nRETURN\n"
+    "POLY\nINPU PATCH\n499950 5999950\n500050 5999950\n500050 6000050\n499950 6000050\nRETURN\n";
+constexpr const char* kFirstData = "LAYE 1\nTOP\nPOLY [DATA ZONE]\nRRES\n500000 6000000 50\nFHEA\n500000 6000000 10\n";
+constexpr const char* kFinalData = "LAYE 1\nTOP\nPOLY [DATA ZONE]\nRRES\n500000 6000000 200\nFHEA\n500000 6000000 12\n";
+constexpr const char* kAtDataVarel = "VARE\nLAYE 1\nTOP\nPOLY PATCH\nRESI\n500000 6000000\nRETU\nRETU\n";
+
+TEST_F(ChangeHistories, VarelsAtTheAquitardDataGiveTheHeadsOfTheModelEnteredOnce) {
+  const std::string model = kAtDataAquifer;
+  const std::string first = std::string("ATAR\n") + kFirstData + "RETU\n";
+  const std::string once = model + "ATAR\n" + kFinalData + "RETU\n" + kAtDataVarel;
+  const RebuildCase cases[] = {
+      {"data entered anew after a reset of their own",
+       model + first + kAtDataVarel + "SOLV\nATAR\nRESE\nYES\nRETU\nATAR\n" + kFinalData + "RETU\n", once},
+      {"data reset and entered anew in one session",
+       model + first + kAtDataVarel + "SOLV\nATAR\nRESE\nYES\n" + kFinalData + "RETU\n", once},
+  };
+  const PointDp probes[] = {{500000, 6000000}, {500150, 5999850}, {503000, 6000000}};
+  const std::string final_solve = "SOLV\nITER 0.00001 30\n";
+  const std::string window = "WIND 497000 5998000 504000 6002000\n";
+  for (const RebuildCase& c : cases) {
+    core_reset();
+    core_run(window + c.once + final_solve);
+    std::vector<double> expected;
+    for (PointDp z : probes) expected.push_back(field_head_dp(1, position_in_dp(z)));
+    // The varel of 200 days to a head of 12 m draws its patch down from
+    // the 20 m far off by about a metre.
+    ASSERT_TRUE(expected[0] > 18.0 && expected[0] < 19.5) << c.name << ": " << expected[0];
+    core_reset();
+    core_run(window + c.history + final_solve);
+    for (size_t i = 0; i < std::size(probes); ++i)
+      EXPECT_NEAR(field_head_dp(1, position_in_dp(probes[i])), expected[i], 1.0e-5) << c.name << ", probe " << i;
+  }
+}
+
+}  // namespace

@@ -475,6 +475,7 @@ const Family kVarelFamily = {
     .grid_listing = varel_list_lines,
     .eq_group = varel_eq_group,
     .zero_strengths = varel_zero_strengths,
+    .retake_entry_data = varel_retake_entry_data,
     .linearisation_restart = varel_linearisation_restart,
     .boundary_porosity = varel_boundary_porosity_sp,
     .psi_cut = varel_psi_cut,
