@@ -34,6 +34,7 @@
 #include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
@@ -592,6 +593,27 @@ void report(bool& ok, double accuracy) {
   }
 }
 
+// After the passes: a multi-resistance varel at whose point the aquitard's
+// fitted resistance is not positive, named with the value there.  The
+// surface through the data points may pass below zero away from them; the
+// law then draws water against the head difference, and holds at more
+// than one set of heads.
+void report_after() {
+  if (!active() || solve_pass_count() <= 0 || solve_solution_aborted()) return;
+  for (const Row& row : g_group.rows) {
+    if (row.type != RowType::varel || row.list != List::mresistance) continue;
+    const PointDp z = varel_point_get(row.varel);
+    const double c = aquitard_mresistance(row.layer, row.b == 1 ? row.layer : row.layer + 1, z);
+    if (c > 0.0) continue;
+    const PointDp map = position_out(z);
+    msg_put(1, "+++MULTI-RESISTANCE VAREL" + fmt_i(row.varel, 5) + " IN LAYER" + fmt_i(row.layer, 4) + " AT");
+    msg_put(2, "   X,Y " + fmt_e(map.real(), 13, 5, 1) + fmt_e(map.imag(), 13, 5, 1));
+    msg_put(3, "   THE AQUITARD'S RESISTANCE THERE IS" + fmt_e(c, 13, 5, 1) + " (NOT POSITIVE);");
+    msg_put(4, "   ITS LAW HOLDS AT MORE THAN ONE SET OF HEADS+++");
+    msg_write(kMsgMessage, 4);
+  }
+}
+
 // A varel's point conflicts with another varel's on the same boundary.
 bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
   return other == kEqVarel && eq_point_boundary(s, i) == eq_point_boundary(s, j);
@@ -612,6 +634,7 @@ const EqGroup& varel_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.report_after = report_after;
     g.coincides = point_coincides;
     g.describe_point = point_named;
     return g;
