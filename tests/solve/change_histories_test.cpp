@@ -30,6 +30,7 @@
 #include "command/main_menu.h"
 #include "console/headless_console.h"
 #include "framework/field.h"
+#include "positions/model_origin.h"
 #include "support/core_session.h"
 #include "support/scratch_files.h"
 
@@ -294,6 +295,132 @@ TEST_F(ChangeHistories, AZoneRebuiltAfterASolveGivesTheHeadsOfTheModelEnteredOnc
       ASSERT_TRUE(std::isfinite(expected[i])) << c.name << ", probe " << i;
       EXPECT_NEAR(field_head_dp(1, probes[i]), expected[i], 1.0e-5) << c.name << ", probe " << i;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Multi-resistance varels over aquitard data whose resistances and heads
+// follow the heads in the layer (MRES and MFHE pairs): every pass fits
+// the aquitard's surfaces anew at the heads it gave, and a solve goes on
+// until the varels' law holds for the surfaces the heads make, not only
+// for those the pass began with.  A history that solves the model before
+// its varels are entered (SOLV, or a zero-start ZSOL, with the aquitard
+// data alone) starts the final solve from surfaces fitted at other heads;
+// it gives the heads of the model entered once.  The model lies at map
+// coordinates: one confined layer held at 20 m far off, a zone of
+// aquitard data with three points whose resistances grow from 20-30 days
+// at a head of 10 m to 200-240 at 20 m (heads beyond 10-12.5 m), and a
+// varel patch inside it.  A second zone, 3 km off, holds a law that jumps
+// at 15 m: a resistance of 1 day below it holds its patch near the head of
+// 10 m beyond, one of 1000 days above it leaves the patch near 20 m, and
+// both are exact solutions.  A solve before its varel takes the heads near
+// 20 m into the surfaces; the final solve starts from the first pair of
+// each curve, as the model entered once does, and settles near 10 m.
+constexpr const char* kMresAquifer =
+    "AQUI\nPERM 20\nTHIC 10\nBASE 0\nRETU\nREFE\n498000 6000000 20\nRETU\n"
+    "POLY\nINPU SMOOTH\n499800 5999800\n500200 5999800\n500200 6000200\n499800 6000200\nRETURN\n"
+    "POLY\nINPU PATCH\n499950 5999950\n500050 5999950\n500050 6000050\n499950 6000050\nRETURN\n"
+    "POLY\nINPU STEP\n502800 5999800\n503200 5999800\n503200 6000200\n502800 6000200\nRETURN\n"
+    "POLY\nINPU STEP_PATCH\n502950 5999950\n503050 5999950\n503050 6000050\n502950 6000050\nRETURN\n";
+constexpr const char* kMresAquitard =
+    "ATAR\nLAYE 1\nTOP\nPOLY SMOOTH\nMRES\n"
+    "499900 5999900\n20 10\n200 20\nRETU\n500100 5999920\n30 10\n240 20\nRETU\n500000 6000120\n25 10\n220 20\nRETU\n"
+    "MFHE\n"
+    "499900 5999900\n10 10\n12 20\nRETU\n500100 5999920\n10.5 10\n12.5 20\nRETU\n500000 6000120\n10.2 10\n12.2 "
+    "20\nRETU\n"
+    "RETU\n";
+constexpr const char* kMresVarels = "VARE\nLAYE 1\nTOP\nPOLY PATCH\nMRES\n500000 6000000\nRETU\nRETU\n";
+constexpr const char* kStepAquitard =
+    "ATAR\nLAYE 1\nTOP\nPOLY STEP\nMRES\n503000 6000000\n1 14.9\n1000 15.1\nRETU\nMFHE\n503000 6000000\n10 0\nRETU\n"
+    "RETU\n";
+constexpr const char* kStepVarels = "VARE\nLAYE 1\nTOP\nPOLY STEP_PATCH\nMRES\n503000 6000000\nRETU\nRETU\n";
+
+TEST_F(ChangeHistories, MultiResistanceVarelsGiveTheHeadsOfTheModelEnteredOnce) {
+  const std::string model = kMresAquifer;
+  const std::string smooth = model + kMresAquitard + kMresVarels;
+  const std::string both = model + kMresAquitard + kStepAquitard + kMresVarels + kStepVarels;
+  const RebuildCase cases[] = {
+      {"solved before the varels", model + kMresAquitard + "SOLV\n" + kMresVarels, smooth},
+      {"solved from zero before the varels", model + kMresAquitard + "ZSOL 0.01 20\n" + kMresVarels, smooth},
+      {"varels entered first", model + kMresVarels + kMresAquitard, smooth},
+      {"a law with two solutions solved before its varels",
+       model + kMresAquitard + kStepAquitard + "SOLV\n" + kMresVarels + kStepVarels, both},
+      {"a law with two solutions, solved from zero before its varels",
+       model + kMresAquitard + kStepAquitard + "ZSOL 0.01 20\n" + kMresVarels + kStepVarels, both},
+  };
+  const PointDp probes[] = {{500000, 6000000}, {500150, 5999850}, {499700, 6000300}, {503000, 6000000}};
+  // SOLV may stop at its three passes; ITER goes on to the accuracy.
+  const std::string iterate = "ITER 0.00001 60\n";
+  const std::string final_solve = "SOLV\n" + iterate;
+  const char* const kLimit = "+++MAXIMUM ITERATIONS REACHED";
+  const auto iterated = [&](const std::string& output) { return output.substr(output.rfind(iterate)); };
+  const std::string window = "WIND 497000 5998000 504000 6002000\n";
+  for (const RebuildCase& c : cases) {
+    core_reset();
+    const std::string once_output = core_run(window + c.once + final_solve);
+    ASSERT_EQ(iterated(once_output).find(kLimit), std::string::npos) << c.name << ": the model entered once converges";
+    std::vector<double> expected;
+    for (PointDp z : probes) expected.push_back(field_head_dp(1, position_in_dp(z)));
+    core_reset();
+    const std::string history_output = core_run(window + c.history + final_solve);
+    EXPECT_EQ(iterated(history_output).find(kLimit), std::string::npos) << c.name << ": the last solve converges";
+    // The varels draw the heads down from 20 m towards the aquitard's; the
+    // jumping law's patch settles on its small resistance.
+    const bool step = c.once == both;
+    for (size_t i = 0; i < std::size(probes); ++i) {
+      const bool at_step = step && i == std::size(probes) - 1;
+      ASSERT_TRUE(at_step ? expected[i] < 12.0 : expected[i] > 15.0 && expected[i] < 21.0)
+          << c.name << ", probe " << i << ": " << expected[i];
+      EXPECT_NEAR(field_head_dp(1, position_in_dp(probes[i])), expected[i], 1.0e-5) << c.name << ", probe " << i;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Resistance varels entered without values take their resistance and the
+// head beyond it from the aquitard data at their points.  Data entered
+// anew after the varels and a solve (after the aquitard's reset, in a
+// session of its own or in the same one) give the varels what the model
+// entered once gives them: the solve takes them again.
+constexpr const char* kAtDataAquifer =
+    "AQUI\nPERM 20\nTHIC 10\nBASE 0\nRETU\nREFE\n498000 6000000 20\nRETU\n"
+    "POLY\nINPU [DATA ZONE]\n499800 5999800\n500200 5999800\n500200 6000200\n499800 6000200\nRETURN\n"
+    "POLY\nINPU PATCH\n499950 5999950\n500050 5999950\n500050 6000050\n499950 6000050\nRETURN\n";
+constexpr const char* kFirstData = "LAYE 1\nTOP\nPOLY [DATA ZONE]\nRRES\n500000 6000000 50\nFHEA\n500000 6000000 10\n";
+constexpr const char* kFinalData = "LAYE 1\nTOP\nPOLY [DATA ZONE]\nRRES\n500000 6000000 200\nFHEA\n500000 6000000 12\n";
+constexpr const char* kAtDataVarel = "VARE\nLAYE 1\nTOP\nPOLY PATCH\nRESI\n500000 6000000\nRETU\nRETU\n";
+
+TEST_F(ChangeHistories, VarelsAtTheAquitardDataGiveTheHeadsOfTheModelEnteredOnce) {
+  const std::string model = kAtDataAquifer;
+  const std::string first = std::string("ATAR\n") + kFirstData + "RETU\n";
+  const std::string once = model + "ATAR\n" + kFinalData + "RETU\n" + kAtDataVarel;
+  const RebuildCase cases[] = {
+      {"data entered anew after a reset of their own",
+       model + first + kAtDataVarel + "SOLV\nATAR\nRESE\nYES\nRETU\nATAR\n" + kFinalData + "RETU\n", once},
+      {"data reset and entered anew in one session",
+       model + first + kAtDataVarel + "SOLV\nATAR\nRESE\nYES\n" + kFinalData + "RETU\n", once},
+  };
+  const PointDp probes[] = {{500000, 6000000}, {500150, 5999850}, {503000, 6000000}};
+  const std::string final_solve = "SOLV\nITER 0.00001 30\n";
+  const std::string window = "WIND 497000 5998000 504000 6002000\n";
+  for (const RebuildCase& c : cases) {
+    core_reset();
+    core_run(window + c.once + final_solve);
+    std::vector<double> expected;
+    for (PointDp z : probes) expected.push_back(field_head_dp(1, position_in_dp(z)));
+    // The varel of 200 days to a head of 12 m draws its patch down from
+    // the 20 m far off by about a metre.
+    ASSERT_TRUE(expected[0] > 18.0 && expected[0] < 19.5) << c.name << ": " << expected[0];
+    core_reset();
+    core_run(window + c.history + final_solve);
+    for (size_t i = 0; i < std::size(probes); ++i)
+      EXPECT_NEAR(field_head_dp(1, position_in_dp(probes[i])), expected[i], 1.0e-5) << c.name << ", probe " << i;
   }
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "aquifer/aquitards.h"
 #include "framework/field.h"
+#include "positions/model_origin.h"
 #include "support/core_session.h"
 #include "varel_fixture.h"
 
@@ -187,6 +189,63 @@ TEST_P(VarelEquationsTest, GiveConsSquareGivesTheHeadsOfAUniformAreaSink) {
     }
   EXPECT_LT(worst / range, 1e-6);
   RecordProperty("give_cons_head_error", varel_figure(worst / range));
+}
+
+}  // namespace
+
+namespace {
+
+// A multi-resistance varel takes its resistance and the head beyond it
+// from the aquitard's surfaces, which every pass fits anew at the heads it
+// gave: at the end of a solve the varel's law holds for the surfaces of
+// the heads of the solution, (h - h*)/c = q at its point.  Where the
+// surface of the resistance passes below zero at the varel's point (three
+// data points of very different resistances, the varel beyond them), the
+// solve names the varel and the value.
+constexpr const char* kMresLayer =
+    "AQUI\nPERM 20\nTHIC 10\nBASE 0\nRETU\nREFE\n498000 6000000 20\nRETU\n"
+    "POLY\nINPU ZONE\n499800 5999800\n500200 5999800\n500200 6000200\n499800 6000200\nRETURN\n"
+    "POLY\nINPU PATCH\n499950 5999950\n500050 5999950\n500050 6000050\n499950 6000050\nRETURN\n";
+
+TEST_F(VarelTest, AMultiResistanceVarelMeetsItsLawAtTheSurfacesOfItsHeads) {
+  const std::string out = core_run(
+      std::string(kMresLayer) +
+      "ATAR\nLAYE 1\nTOP\nPOLY ZONE\nMRES\n"
+      "499900 5999900\n20 10\n200 20\nRETU\n500100 5999920\n30 10\n240 20\nRETU\n500000 6000120\n25 10\n220 20\nRETU\n"
+      "MFHE\n499900 5999900\n10 10\n12 20\nRETU\n500100 5999920\n10.5 10\n12.5 20\nRETU\n500000 6000120\n10.2 10\n12.2 "
+      "20\n"
+      "RETU\nRETU\n"
+      "VARE\nLAYE 1\nTOP\nPOLY PATCH\nMRES\n500000 6000000\nRETU\nRETU\nSOLV\nITER 0.000001 60\n");
+  // SOLV may stop at its three passes; ITER goes on to the accuracy.
+  ASSERT_EQ(out.find("+++MAXIMUM ITERATIONS", out.rfind("ITER 0.000001 60")), std::string::npos) << out;
+  EXPECT_EQ(out.find("NOT POSITIVE"), std::string::npos) << out;
+  const PointDp z = position_in_dp(PointDp(500000, 6000000));
+  const double c = aquitard_mresistance(1, 1, z), h0 = aquitard_mhead(1, 1, z);
+  const double h = field_head_dp(1, z), q = field_leakage_dp(1, 1, z, 0.0);
+  // Heads between the 10-12.5 m beyond and the 20 m far off, resistances
+  // of their curves there.
+  ASSERT_TRUE(h > h0 && h < 20.0 && c > 20.0 && c < 240.0) << h << " " << h0 << " " << c;
+  EXPECT_NEAR((h - h0) / c, q, 1.0e-5 * std::fabs(q));
+}
+
+TEST_F(VarelTest, AMultiResistanceVarelWhereTheFittedResistanceIsNegativeIsNamed) {
+  const std::string out = core_run(
+      "AQUI\nPERM 20\nTHIC 10\nBASE 0\nRETU\nREFE\n498000 6000000 20\nRETU\n"
+      "POLY\nINPU ZONE\n503202 5999341\n503267 5999123\n503480 5999216\n503412 5999398\nRETURN\n"
+      "POLY\nINPU PATCH\n503305 5999274\n503338 5999236\n503368 5999259\n503345 5999295\nRETURN\n"
+      "ATAR\nLAYE 1\nTOP\nPOLY ZONE\nMRES\n"
+      "503297.5 5999275.85\n30.3942 0\nRETU\n503304.68 5999307.68\n626.428 0\nRETU\n503340.6 5999310.36\n21.6374 "
+      "0\nRETU\n"
+      "MFHE\n503297.5 5999275.85\n10 0\nRETU\n503304.68 5999307.68\n10 0\nRETU\n503340.6 5999310.36\n10 0\nRETU\nRETU\n"
+      "VARE\nLAYE 1\nTOP\nPOLY PATCH\nMRES\n503346.18 5999262.82\nRETU\nRETU\nSOLV\n");
+  // The surface through 30.4, 626.4 and 21.6 at the three points is -50.2
+  // at the varel's point.
+  EXPECT_NE(out.find("+++MULTI-RESISTANCE VAREL    1 IN LAYER   1 AT\n"
+                     "   X,Y   5.03346E+05  5.99926E+06\n"
+                     "   THE AQUITARD'S RESISTANCE THERE IS -5.02146E+01 (NOT POSITIVE);\n"
+                     "   ITS LAW HOLDS AT MORE THAN ONE SET OF HEADS+++"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

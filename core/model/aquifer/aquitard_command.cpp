@@ -351,7 +351,9 @@ void aquitard_point_register(PointDp position, double value, int layer, int plac
 }
 
 void aquitard_input(double* dwork, int equations, int32_t* iwork, int half) {
-  const int start_count = aquitard_data_count();
+  // The points numbered above this count are new; after a reset every
+  // point entered is.
+  int start_count = aquitard_data_count();
   g_atar.layer = layer_get_current();
   cmd_clear_flags();
   bool first_pass = true;
@@ -379,7 +381,10 @@ void aquitard_input(double* dwork, int equations, int32_t* iwork, int half) {
           aquitard_fit_driver(dwork, equations, iwork, half, start_count + 1);
         return;
       case kWRese:
-        if (cmd_confirm()) aquitard_reset();
+        if (cmd_confirm()) {
+          aquitard_reset();
+          start_count = 0;
+        }
         break;
       case kWLaye: change_layer(); break;
       case kWComm: break;

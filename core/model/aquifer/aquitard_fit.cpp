@@ -1,5 +1,6 @@
 // The aquitard data-point fits: per zone and list, the surface through the
 // values of the zone's data points in the list (see radial_fit.h).
+#include <limits>
 #include <string>
 
 #include "aquifer/aquitards.h"
@@ -8,6 +9,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/work_storage.h"
 #include "framework/field.h"
 #include "framework/model_changes.h"
@@ -25,8 +27,14 @@ double mres_value(int i, int layer) {
 double mfhe_value(int i, int layer) {
   return aquitard_mhead_curve(i, field_head_dp(layer, aquitard_point_position(i)));
 }
+// The first pair of a point's curve: its value at heads below every
+// separating head it was given.
+constexpr double kBelowEveryHead = -std::numeric_limits<double>::infinity();
+double mres_first_value(int i, int) { return aquitard_mres_curve(i, kBelowEveryHead); }
+double mfhe_first_value(int i, int) { return aquitard_mhead_curve(i, kBelowEveryHead); }
 
 // One list: kind with (layer, side), or LRES with the boundary in `layer`.
+// Without a text the fit writes no line of its own.
 void fit_list(int kind, int layer, int side, FitValue value_of, const char* text, int nmax, double* work,
               int64_t work_size, int& error, int start) {
   error = 0;
@@ -58,11 +66,11 @@ void fit_list(int kind, int layer, int side, FitValue value_of, const char* text
       error = 1;
       return;
     }
-    msg_text(kMsgOutput, std::string(text) + fmt_i(unknowns, 6) + " equations");
+    if (text) msg_text(kMsgOutput, std::string(text) + fmt_i(unknowns, 6) + " equations");
     double constant = 0.0;
-    const int status = radial_fit(q, points, values, 0.0, work, work_size, coefficients, constant);
+    const int status = radial_fit(q, points, values, 0.0, work, work_size, coefficients, constant, text != nullptr);
     bool restart = false;
-    msg_progress_begin(restart);
+    if (text) msg_progress_begin(restart);
     if (status == kRadialFitCoincident) {
       msg_text(kMsgError, "+++TWO DATA POINTS OF AQUITARD ZONE " + fmt_i(g, 4) + " COINCIDE; THE ZONE IS NOT FITTED+++");
       error = 1;
@@ -102,6 +110,18 @@ void aquitard_fit_mresistance(int layer, int side, int nmax, double* work, int64
 void aquitard_fit_mhead(int layer, int side, int nmax, double* work, int64_t work_size, int& error, int start) {
   fit_list(kMfhe, layer, side, mfhe_value, "solving for mresis-head data points; ", nmax, work, work_size, error,
            start);
+}
+
+void aquitard_head_dependent_restart() {
+  if (par_write_refused(__func__)) return;
+  CoreWork& work = core_work();
+  const int layers = aquifer_layer_count();
+  for (int layer = 1; layer <= layers; ++layer)
+    for (int side = 1; side <= 2; ++side) {
+      int error = 0;
+      fit_list(kMres, layer, side, mres_first_value, nullptr, kMaxEquations, work.dwork, kDoubleWorkLength, error, 1);
+      fit_list(kMfhe, layer, side, mfhe_first_value, nullptr, kMaxEquations, work.dwork, kDoubleWorkLength, error, 1);
+    }
 }
 
 void aquitard_fit(double* work, int64_t work_size, int nmax, int& error, int start) {

@@ -194,6 +194,14 @@ void aquitard_fit_head(int layer, int side, int nmax, double* work, int64_t work
 // current head in the layer at its position.
 void aquitard_fit_mresistance(int layer, int side, int nmax, double* work, int64_t work_size, int& error, int start);
 void aquitard_fit_mhead(int layer, int side, int nmax, double* work, int64_t work_size, int& error, int start);
+// The multi-resistance and multi-head surfaces as the first pass of a
+// changed model starts them (Family::linearisation_restart): fitted
+// through the first pair of each point's curve, its value below every
+// separating head given, without a line of output.  The passes then fit
+// them at the heads they give; where the varels' law holds at two sets of
+// heads, the same final model thus settles on the same one whatever the
+// heads a solve before the change left in the surfaces.
+void aquitard_head_dependent_restart();
 
 // ---------------------------------------------------------------------------
 // The ATAR command's companions

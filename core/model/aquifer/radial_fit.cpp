@@ -34,18 +34,18 @@ double plane_kernel(const void* context, int i, int j) {
 
 }  // namespace
 
-int radial_fit(int q, const PointDp* points, const double* values, double smoothing, double* work,
-               int64_t work_size, double* coefficients, double& constant) {
+int radial_fit(int q, const PointDp* points, const double* values, double smoothing, double* work, int64_t work_size,
+               double* coefficients, double& constant, bool progress) {
   if (q < 1 || q > kRadialFitMaxPoints) return kRadialFitFailed;
   for (int i = 0; i < q; ++i)
     for (int j = i + 1; j < q; ++j)
       if (points[i] == points[j]) return kRadialFitCoincident;
   const PlaneKernel kernel{points, smoothing};
-  return radial_fit_system(q, plane_kernel, &kernel, values, work, work_size, coefficients, constant);
+  return radial_fit_system(q, plane_kernel, &kernel, values, work, work_size, coefficients, constant, progress);
 }
 
 int radial_fit_system(int q, RadialKernel kernel, const void* context, const double* values, double* work,
-                      int64_t work_size, double* coefficients, double& constant) {
+                      int64_t work_size, double* coefficients, double& constant, bool progress) {
   if (q < 1 || q > kRadialFitMaxPoints) return kRadialFitFailed;
   RadialFitRows& r = rows();
   const int n = q + 1;
@@ -56,7 +56,7 @@ int radial_fit_system(int q, RadialKernel kernel, const void* context, const dou
     r.row[n] = values[i];
     status = num_solve_rowwise(work, work_size, n, r.row, i + 1, r.column_map, r.scratch, r.position_map);
     numeric_report_solve(status);
-    msg_progress_dot(10);
+    if (progress) msg_progress_dot(10);
   }
   if (status < 0) return kRadialFitFailed;
   // The last equation: the coefficients sum to zero.

@@ -22,13 +22,13 @@ inline constexpr int kRadialFitMaxPoints = 4000;
 
 // Fills coefficients[0..q-1] and constant; unchanged unless the result is
 // kRadialFitDone.  `work` is the solver's work array of `work_size`
-// entries.
-int radial_fit(int q, const PointDp* points, const double* values, double smoothing, double* work,
-               int64_t work_size, double* coefficients, double& constant);
+// entries.  Without `progress` the equations go without their dots.
+int radial_fit(int q, const PointDp* points, const double* values, double smoothing, double* work, int64_t work_size,
+               double* coefficients, double& constant, bool progress = true);
 
 // The same system with any symmetric kernel: phi_j(z_i) = kernel(context,
 // i, j), i and j 0-based.  The caller has ruled out coincident points; a
 // singular system gives kRadialFitFailed.
 using RadialKernel = double (*)(const void* context, int i, int j);
 int radial_fit_system(int q, RadialKernel kernel, const void* context, const double* values, double* work,
-                      int64_t work_size, double* coefficients, double& constant);
+                      int64_t work_size, double* coefficients, double& constant, bool progress = true);

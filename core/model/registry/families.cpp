@@ -56,7 +56,7 @@ constexpr const Family* kBoxes[] = {&kWellFamily, &kLinesinkFamily, &kArelFamily
 // The entry data taken again before a solve: the zones' doublets last,
 // since the zones' sides are cut at the lines of the elements as these
 // stand (the well-area elements' sides among them).
-constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kDoubletFamily};
+constexpr const Family* kRetake[] = {&kWellFamily, &kWarelFamily, &kVarelFamily, &kDoubletFamily};
 
 // The porosity of a separating boundary: the first family that holds one
 // answers, else the aquifer's default.

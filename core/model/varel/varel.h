@@ -44,6 +44,13 @@ void varel_zero_strengths();
 // they follow the potential of the solution again once a pass of the
 // changed model completes.
 void varel_linearisation_restart();
+// The resistances (and heads) that resistance and leaky varels entered
+// without values took from the aquitard data at their points, taken again
+// from the data as they stand (Family::retake_entry_data), so that data
+// entered anew after the varels give the varels what the model entered
+// once gives them.  Where the data no longer give a resistance there, the
+// varel keeps the one it has.
+void varel_retake_entry_data();
 // The integral of the strength over the parts of every contour polygon
 // inside polygon p (real part; imaginary part 0).
 PointDp varel_contour_flow_in_polygon(int polygon);

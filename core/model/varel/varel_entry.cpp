@@ -15,6 +15,7 @@
 #include "framework/field.h"
 #include "framework/module_loop.h"
 #include "positions/model_origin.h"
+#include "solve/solve.h"
 #include "varel/varel_elements.h"
 #include "varel/varel_internal.h"
 
@@ -410,4 +411,41 @@ void varel_input_element(const VarelEntryContext& c, bool& error) {
   }
   if (!add_varel(c, q, z, v, t0, error)) return refuse();
   s.default_thickness[S] = t0;
+}
+
+void varel_retake_entry_data() {
+  if (par_write_refused(__func__)) return;
+  const VarelTables& t = vt();
+  bool moved = false;
+  auto take = [&](int v, double resistance, double head, bool with_head) {
+    if (resistance == 0.0) return;
+    if (resistance != varel_resistance_get(v, 1)) {
+      varel_resistance_set(v, 1, resistance);
+      moved = true;
+    }
+    if (with_head && head != varel_head_get(v, 1)) {
+      varel_head_set(v, 1, head);
+      moved = true;
+    }
+  };
+  // As the entry takes them: the resistance kind at the side's boundary in
+  // double precision, the leaky kind at the separating boundary in single.
+  for (int L = 1; L <= kVarelLayers; ++L)
+    for (int b = 1; b <= 2; ++b)
+      for (int i = 1; i <= t.resist_count[L][b]; ++i) {
+        const int v = t.jmlptrr[L][b][i];
+        if (!t.at_data_flag[v]) continue;
+        const PointDp z = varel_point_get(v);
+        const int D = L + b - 1;
+        take(v, aquitard_resistance(L, D, z), aquitard_head(L, D, z), true);
+      }
+  for (int S = 1; S <= kVarelSeparations; ++S)
+    for (int i = 1; i <= t.leaky_count[S]; ++i) {
+      const int v = t.jmlptrl[S][i];
+      if (!t.at_data_flag[v]) continue;
+      const PointDp z = varel_point_get(v);
+      const PointSp zs(static_cast<float>(z.real()), static_cast<float>(z.imag()));
+      take(v, aquitard_leakage_sp(S, S + 1, zs), 0.0, false);
+    }
+  if (moved) solve_mark_changed();
 }

@@ -34,6 +34,7 @@
 #include "framework/equation_group.h"
 #include "framework/field.h"
 #include "given/reference.h"
+#include "positions/model_origin.h"
 #include "solve/solve.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
@@ -512,12 +513,19 @@ void report(bool& ok, double accuracy) {
       case List::resistance:
       case List::mresistance: {
         const int l = row.layer, M = row.b == 1 ? l : l + 1;
+        // A multi-resistance varel's resistance and head are the aquitard's
+        // surfaces, which the pass just refitted at its heads: the law is
+        // met only where the heads also hold for them, not merely for the
+        // surfaces the rows were made of.
+        const bool multi = row.list == List::mresistance;
+        const double c = multi ? aquitard_mresistance(l, M, z) : row.c;
+        const double h0 = multi ? aquitard_mhead(l, M, z) : row.h0;
         const double h = field_head_dp(l, z);
-        const double dh = row.b == 1 ? h - row.h0 : row.h0 - h;
+        const double dh = row.b == 1 ? h - h0 : h0 - h;
         q = field_leakage_dp(l, M, z, 0.0);
         const double e_rho = density_term(l, z, row.b == 1);
-        r = met_to_round_off(std::fabs((dh - e_rho) / row.c - q),
-                             (std::fabs(h) + std::fabs(row.h0) + std::fabs(e_rho)) / row.c + std::fabs(q));
+        r = met_to_round_off(std::fabs((dh - e_rho) / c - q),
+                             (std::fabs(h) + std::fabs(h0) + std::fabs(e_rho)) / c + std::fabs(q));
         k = row.list == List::resistance ? 0 : 1;
         break;
       }
@@ -585,6 +593,27 @@ void report(bool& ok, double accuracy) {
   }
 }
 
+// After the passes: a multi-resistance varel at whose point the aquitard's
+// fitted resistance is not positive, named with the value there.  The
+// surface through the data points may pass below zero away from them; the
+// law then draws water against the head difference, and holds at more
+// than one set of heads.
+void report_after() {
+  if (!active() || solve_pass_count() <= 0 || solve_solution_aborted()) return;
+  for (const Row& row : g_group.rows) {
+    if (row.type != RowType::varel || row.list != List::mresistance) continue;
+    const PointDp z = varel_point_get(row.varel);
+    const double c = aquitard_mresistance(row.layer, row.b == 1 ? row.layer : row.layer + 1, z);
+    if (c > 0.0) continue;
+    const PointDp map = position_out(z);
+    msg_put(1, "+++MULTI-RESISTANCE VAREL" + fmt_i(row.varel, 5) + " IN LAYER" + fmt_i(row.layer, 4) + " AT");
+    msg_put(2, "   X,Y " + fmt_e(map.real(), 13, 5, 1) + fmt_e(map.imag(), 13, 5, 1));
+    msg_put(3, "   THE AQUITARD'S RESISTANCE THERE IS" + fmt_e(c, 13, 5, 1) + " (NOT POSITIVE);");
+    msg_put(4, "   ITS LAW HOLDS AT MORE THAN ONE SET OF HEADS+++");
+    msg_write(kMsgMessage, 4);
+  }
+}
+
 // A varel's point conflicts with another varel's on the same boundary.
 bool point_coincides(const EqSystem& s, int i, EqFamily other, int j) {
   return other == kEqVarel && eq_point_boundary(s, i) == eq_point_boundary(s, j);
@@ -605,6 +634,7 @@ const EqGroup& varel_eq_group() {
     g.row = row;
     g.store = store;
     g.report = report;
+    g.report_after = report_after;
     g.coincides = point_coincides;
     g.describe_point = point_named;
     return g;
