@@ -1,8 +1,16 @@
 // Test entry: the core is initialised once (mode 1), as the front end does
 // at start-up, with the console's output kept in memory.  Every test starts
 // from the core-wide reset, so that the tests pass in one process in any
-// order (also those without a fixture of their own).
+// order (also those without a fixture of their own).  The files the
+// tests write under ::testing::TempDir() go to a folder of the process's
+// own, so that runs side by side (other checkouts, the one-process runs)
+// never meet in one file.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "command/main_menu.h"
 #include "command/table_check.h"
@@ -27,8 +35,20 @@ class CoreResetBeforeEachTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string own;
+  if (std::getenv("TEST_TMPDIR") == nullptr) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tavro-tests.XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+      own = pattern;
+      setenv("TEST_TMPDIR", (own + "/").c_str(), 1);
+    }
+  }
   ::testing::InitGoogleTest(&argc, argv);
   core_session_start();
   ::testing::UnitTest::GetInstance()->listeners().Append(new CoreResetBeforeEachTest);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  std::error_code ignored;
+  if (!own.empty()) std::filesystem::remove_all(own, ignored);
+  return status;
 }
