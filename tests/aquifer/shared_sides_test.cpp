@@ -182,6 +182,44 @@ TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
   }
 }
 
+// A zone whose side runs along part of another's side, a wall crossing
+// that part: both zones cut it at the same point, worked out along one
+// segment, and the part they share is made once.  Worked out along each
+// zone's own side the two crossings differed in their last bits, and the
+// solve was refused (seed 66100910 of the generated models).  Near the
+// origin and at map coordinates, the wall either way round.
+TEST_F(SharedSides, WallAcrossASideSharedInPartCutsItOnce) {
+  for (const PointDp origin : {PointDp(0.0, 0.0), PointDp(5.0e5, 6.0e6)}) {
+    for (const bool reversed : {false, true}) {
+      auto at = [&](double x, double y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", origin.real() + x, origin.imag() + y);
+        return std::string(text);
+      };
+      const std::string wall =
+          reversed ? at(639.3, 530.5) + " " + at(519.8, 259.63) : at(519.8, 259.63) + " " + at(639.3, 530.5);
+      const std::string m = "AQUI\nPERM 5.96719\nTHIC 7.7\nBASE 6.3\nRETU\nGIVE\nUNIF 1.24965 197.492\nRETU\nREFE\n" +
+                            at(-2510, -48.31) + " 23.14\nRETU\nAQUI\nPOLY\nINPU K6\n" + at(545, 478) + "\n" +
+                            at(600, 332) + "\n" + at(803, 353) + "\n" + at(740, 509) + "\nRETURN\nPERM " +
+                            at(672, 418) + " 1.2586\nPOLY\nINPU K11\n" + at(582.4, 378.72) + "\n" + at(547.75, 470.7) +
+                            "\n" + at(490, 464) + "\n" + at(522, 339) + "\nRETURN\nPERM " + at(535.54, 413.11) +
+                            " 0.895737\nRETU\nDROO\nPOLE 0 1\nIMPE\n" + wall + " 3 [w 1]\nRETU\nSOLV\n";
+      core_reset();
+      const std::string out = core_run(m);
+      const std::string what = (origin == PointDp() ? "near the origin" : "at map coordinates") +
+                               std::string(reversed ? ", wall reversed" : "");
+      for (int a = 1; a <= doublet_count_get(); ++a)
+        for (int b = a + 1; b <= doublet_count_get(); ++b)
+          EXPECT_FALSE(
+              (std::abs(doublet_z1(a) - doublet_z1(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z2(b)) < 1e-6) ||
+              (std::abs(doublet_z1(a) - doublet_z2(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z1(b)) < 1e-6))
+              << what << ": doublets " << a << " and " << b;
+      EXPECT_EQ(out.find("COINCIDING CONTROL POINTS"), std::string::npos) << what;
+      EXPECT_FALSE(largest_errors(out).empty()) << what;
+    }
+  }
+}
+
 // Under a density that varies the layer is confined on both sides of every
 // zone side, whatever the sign of the potential: where the column's
 // buoyancy draws the potential below zero, the doublets still carry the

@@ -1807,6 +1807,166 @@ void check_segments(const MainRun& r, std::vector<Failure>& fail) {
   }
 }
 
+// What the zones' corners leave of the doublets' condition where the
+// passes of a solve come to rest short of its accuracy: the largest error
+// of the solve's report (or the head step a centimetre either side of a
+// side, the larger) and its mean error as a share of the range of the
+// heads along the zone sides, for sides of a contrast up to `contrast`
+// at the order of the doublets (docs/accuracy.md, "Zones that share sides
+// and zones in zones": the largest over lone, shared and nested zones,
+// corners of 30 to 90 degrees and six directions of the flow).
+struct ZoneMapLimit {
+  double contrast = 0.0;
+  int order = 6;
+  double share_largest = 0.0, share_mean = 0.0;  // 0: beyond the table
+};
+
+ZoneMapLimit zone_map_limit(const Model& m) {
+  ZoneMapLimit limit;
+  // The largest ratio of the conductivities either side of any zone side:
+  // a zone against the zone it lies in (the smallest), or the layer, and
+  // against every zone it shares a side with.
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.values.empty()) continue;
+    double outside = m.layer[e.layer - 1].k, smallest = std::numeric_limits<double>::infinity();
+    std::vector<double> beside;
+    for (const Element& o : m.elements) {
+      if (o.kind != Kind::zone || o.values.empty()) continue;
+      if (zone_inside(e, o)) {
+        const double a = std::fabs(polygon_area(corners_of(o)));
+        if (a < smallest) smallest = a, outside = o.values[0];
+      }
+      if (zones_share_side(e, o)) beside.push_back(o.values[0]);
+    }
+    beside.push_back(outside);
+    for (double k : beside)
+      if (k > 0.0 && e.values[0] > 0.0)
+        limit.contrast = std::max(limit.contrast, std::max(k / e.values[0], e.values[0] / k));
+  }
+  limit.order = m.aquifer_order > 0 ? std::min(m.aquifer_order, 6) : 6;
+  if (m.aquifer_order != 0 && m.aquifer_order < 3) return limit;
+  // Contrasts 2, 4, 7.4, 15, 25 and 55; orders 3 to 6.
+  static const double kContrast[6] = {2.0, 4.0, 7.4, 15.0, 25.0, 55.0};
+  static const double kLargest[4][6] = {{6.1e-3, 2.9e-2, 8.5e-2, 2.0e-1, 2.8e-1, 4.6e-1},
+                                        {4.6e-3, 2.1e-2, 5.3e-2, 1.4e-1, 2.5e-1, 4.3e-1},
+                                        {2.3e-3, 7.7e-3, 1.9e-2, 5.3e-2, 9.9e-2, 2.3e-1},
+                                        {2.3e-3, 6.6e-3, 1.8e-2, 4.7e-2, 8.7e-2, 2.1e-1}};
+  static const double kMean[4][6] = {{1.4e-3, 7.6e-3, 2.1e-2, 4.7e-2, 8.6e-2, 1.7e-1},
+                                     {1.0e-3, 5.3e-3, 1.4e-2, 3.5e-2, 6.3e-2, 1.3e-1},
+                                     {4.1e-4, 2.5e-3, 7.1e-3, 1.9e-2, 3.4e-2, 8.2e-2},
+                                     {3.2e-4, 1.8e-3, 5.1e-3, 1.3e-2, 2.5e-2, 5.9e-2}};
+  // The figures of the next contrast of the table up.
+  for (int j = 0; j < 6; ++j)
+    if (limit.contrast <= kContrast[j]) {
+      limit.share_largest = kLargest[limit.order - 3][j];
+      limit.share_mean = kMean[limit.order - 3][j];
+      break;
+    }
+  return limit;
+}
+
+// The last accuracy report of the doublets in a solve's output.
+struct DoubletReport {
+  bool found = false;
+  double largest = 0.0, mean = 0.0;
+};
+
+DoubletReport last_doublet_report(const std::string& out) {
+  const std::string key = "DOUBLET ITER:MAX ER,AV ER,ACC";
+  DoubletReport report;
+  for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + key.size())) {
+    std::istringstream in(out.substr(at + key.size(), 80));
+    double largest = 0.0, mean = 0.0;
+    if (in >> largest >> mean) report = {true, largest, mean};
+  }
+  return report;
+}
+
+// The heads along the zone sides of the final model entered once, twenty
+// points along each side a centimetre either side of it: in each layer
+// with zones the range of those heads and their largest step across a
+// side.  `found` false where that run gives no heads.
+struct ZoneSideHeads {
+  bool found = false;
+  double range[kMaxLayers + 1] = {};
+  double step[kMaxLayers + 1] = {};
+  bool zones[kMaxLayers + 1] = {};
+};
+
+ZoneSideHeads zone_side_heads(const MainRun& r) {
+  const Model& m = r.c.final_model;
+  std::vector<std::string> f = prelude();
+  append(f, model_lines(m));
+  append(f, solve_lines(r.c));
+  f.push_back("CHEC");
+  auto fine = [&](double x, double y) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "HEAD %.4f %.4f", m.origin.x + x, m.origin.y + y);
+    return std::string(buf);
+  };
+  ZoneSideHeads out;
+  std::vector<int> layer_of;
+  for (const Element& e : m.elements) {
+    if (e.kind != Kind::zone || e.layer < 1 || e.layer > kMaxLayers) continue;
+    out.zones[e.layer] = true;
+    const std::vector<Pt> p = corners_of(e);
+    f.push_back("LAYE " + std::to_string(e.layer));
+    for (size_t i = 0; i < p.size(); ++i) {
+      const Pt a = p[i], b = p[(i + 1) % p.size()];
+      const double len = dist(a, b);
+      if (len <= 0.0) continue;
+      const Pt n{-(b.y - a.y) / len, (b.x - a.x) / len};
+      for (int k = 1; k <= 20; ++k) {
+        const double t = k / 21.0, x = a.x + t * (b.x - a.x), y = a.y + t * (b.y - a.y);
+        for (double side : {0.01, -0.01}) {
+          f.push_back(fine(x + side * n.x, y + side * n.y));
+          layer_of.push_back(e.layer);
+        }
+      }
+    }
+  }
+  append(f, {"LAYE 1", "RETU", "STOP"});
+  const std::string d = make_temp_dir(r.o.work);
+  const RunResult run = run_core(r.o.core, d, "sides.cmd", f, 0, r.o.seconds);
+  if (!r.o.keep) remove_tree(d);
+  const std::vector<Reading> heads = readings(run.out);
+  if (!run_problem(run).empty() || heads.size() != layer_of.size()) return out;
+  double low[kMaxLayers + 1], high[kMaxLayers + 1];
+  std::fill(low, low + kMaxLayers + 1, std::numeric_limits<double>::infinity());
+  std::fill(high, high + kMaxLayers + 1, -std::numeric_limits<double>::infinity());
+  for (size_t i = 0; i < heads.size(); ++i) {
+    if (heads[i].v.empty() || heads[i].marked) return out;
+    const int l = layer_of[i];
+    low[l] = std::min(low[l], heads[i].v[0]);
+    high[l] = std::max(high[l], heads[i].v[0]);
+    if (i % 2 == 1) out.step[l] = std::max(out.step[l], std::fabs(heads[i].v[0] - heads[i - 1].v[0]));
+  }
+  for (int l = 1; l <= kMaxLayers; ++l)
+    if (out.zones[l]) out.range[l] = high[l] - low[l];
+  out.found = true;
+  return out;
+}
+
+// Whether the errors a solve's passes came to rest at lie within what the
+// zones' corners leave: the report's largest and mean error within the
+// share of the largest range of the heads along the sides of any layer
+// (the report's errors are of all the layers at once), and in each layer
+// the step across its sides within the share of its own range.  A layer
+// whose heads vary by no more than their print does not flow: its steps
+// are roundings.  `scale` gets the largest range.
+bool zone_map_at_its_limit(const ZoneMapLimit& limit, const DoubletReport& report, const ZoneSideHeads& heads,
+                           double& scale) {
+  scale = 0.0;
+  if (!report.found || !heads.found || limit.share_largest <= 0.0) return false;
+  for (int l = 1; l <= kMaxLayers; ++l) scale = std::max(scale, heads.range[l]);
+  if (report.largest > limit.share_largest * scale || report.mean > limit.share_mean * scale) return false;
+  for (int l = 1; l <= kMaxLayers; ++l) {
+    if (!heads.zones[l] || heads.range[l] <= 10.0 * kPrint * std::max(scale, 1.0)) continue;
+    if (heads.step[l] > limit.share_largest * heads.range[l]) return false;
+  }
+  return true;
+}
+
 // 15: zones that share sides or lie in one another, as aquifers are
 // mapped.  Their sides hold heads and normal flow as a lone side does
 // (check_boundary_conditions), a polygon round a zone inside a zone takes
@@ -1814,13 +1974,13 @@ void check_segments(const MainRun& r, std::vector<Failure>& fail) {
 // nothing but the zones iterates and the layers stay confined, the final
 // solve (SOLV, then ITER 0.001 30) converges: the zone iteration meets its
 // accuracy for such zones as it does for a lone zone of the same
-// contrast.  Confined: every head probed (the model's probes and those
-// beside zone sides) above its layer's top, and nothing that bends the
-// heads of the whole layer (rain, the leakage of well-area elements and
-// Bessel wells) or that the iteration follows besides (curvilinear walls
-// across zone sides, superblocks of fewer than 15 terms): lone zones can
-// stall there too (a layer of 5 m drawn far down by rain and a strong
-// uniform flow: 0.57 m at the 30th pass).
+// contrast, or its passes come to rest within what the corners of a lone,
+// shared or nested side of that contrast leave (zone_map_at_its_limit):
+// an accuracy of a millimetre is more than corners reach in a steep flow.  Confined: every head probed (the model's
+// probes and those beside zone sides) above its layer's top, and nothing that bends the heads of the whole layer (rain,
+// the leakage of well-area elements and Bessel wells) or that the iteration follows besides (curvilinear walls across
+// zone sides, superblocks of fewer than 15 terms): lone zones can stall there too (a layer of 5 m drawn far down by
+// rain and a strong uniform flow: 0.57 m at the 30th pass).
 void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
   if (!r.wants("15")) return;
   const Model& m = r.c.final_model;
@@ -1860,11 +2020,34 @@ void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
     return true;
   };
   if (!confined(r.p0, r.s.probes) || !confined(r.b0, r.s.boundary)) return;
+  // A stop at the limit is the method's own where the passes came to rest
+  // (the solve says so: more passes give the same strengths) and its
+  // report lies within what the zones' corners leave (docs/accuracy.md).
+  const std::string final_solve =
+      last_solve == std::string::npos ? std::string() : r.run.out.substr(last_solve, probes - last_solve);
+  const ZoneMapLimit limit = zone_map_limit(m);
+  std::string reached;
+  if (final_solve.find("+++THE PASSES CHANGE NO STRENGTH") != std::string::npos && limit.share_largest > 0.0) {
+    const DoubletReport report = last_doublet_report(final_solve);
+    const ZoneSideHeads heads = zone_side_heads(r);
+    double range = 0.0;
+    if (zone_map_at_its_limit(limit, report, heads, range)) return;
+    std::string steps;
+    for (int l = 1; l <= kMaxLayers; ++l)
+      if (heads.zones[l])
+        steps += (steps.empty() ? "" : ", ") + std::string("layer ") + std::to_string(l) + " " + fmt(heads.step[l]) +
+                 " of " + fmt(heads.range[l]);
+    reached = "; the passes came to rest at a largest error " + fmt(report.largest) + " and a mean " +
+              fmt(report.mean) + ", where the corners of sides of contrast " + fmt(limit.contrast) + " at order " +
+              std::to_string(limit.order) + " leave " + fmt(limit.share_largest) + " and " + fmt(limit.share_mean) +
+              " of the range of the heads along the sides (" + fmt(range) +
+              " m); the steps across the sides and the ranges: " + steps;
+  }
   fail.push_back({"15",
                   "the final solve (SOLV, ITER 0.001 30) of zones that share sides or lie in one another, in "
                   "confined layers where nothing else iterates, ends at its limit without converging (the "
                   "doublets' largest error " +
-                      fmt(r.doublet_max_error) + ")",
+                      fmt(r.doublet_max_error) + reached + ")",
                   "converge"});
 }
 

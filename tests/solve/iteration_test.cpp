@@ -130,7 +130,8 @@ TEST_F(Iteration, NeverConvergingModelEndsAfterTheUnlimitedPassCount) {
 // with the limit's message after a line that says why; the reports before
 // it give the accuracy reached.  The next command goes on from those
 // strengths and rests again.  A pass that still moves the strengths, by as
-// little as 1e-9 of them, goes on to the limit.
+// little as 1e-8 of them, goes on to the limit; one that moves them by
+// 1e-10, below the rounding the passes carry, is at rest.
 TEST_F(Iteration, PassesThatChangeNoStrengthEndTheCommand) {
   wells().satisfied_from_pass = 1000000;
   for (const char* line : {"ITER 0.01 30", "ITER 0.01", "ITER 0.01 2"}) {
@@ -153,9 +154,13 @@ TEST_F(Iteration, PassesThatChangeNoStrengthEndTheCommand) {
   // Strengths that still move go on to the limit.
   solve_reset();
   wells().satisfied_from_pass = 1000000;
-  wells().known_drift = 6.0e-9;
+  wells().known_drift = 6.0e-8;
   EXPECT_EQ(passes_of("ITER 0.01 12"), 12);
   EXPECT_EQ(solve_output().find("CHANGE NO STRENGTH"), std::string::npos);
+  solve_reset();
+  wells().known_drift = 6.0e-10;
+  EXPECT_EQ(passes_of("ITER 0.01 12"), 3);
+  EXPECT_NE(solve_output().find("CHANGE NO STRENGTH"), std::string::npos);
 }
 
 TEST_F(Iteration, ReportsComeInTheirOrder) {

@@ -100,6 +100,53 @@ bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_ot
   }
   return false;
 }
+// The ends of segment a-b, the lower first (by x, then y).
+void lower_first(PointDp a, PointDp b, PointDp& low, PointDp& high) {
+  const bool a_first = a.real() < b.real() || (a.real() == b.real() && a.imag() <= b.imag());
+  low = a_first ? a : b;
+  high = a_first ? b : a;
+}
+
+// Whether segment a (low, high) comes before segment b in the order of
+// their lower ends, then their higher ends (by x, then y).
+bool segment_before(PointDp a_low, PointDp a_high, PointDp b_low, PointDp b_high) {
+  auto before = [](PointDp u, PointDp v) {
+    return u.real() < v.real() || (u.real() == v.real() && u.imag() < v.imag());
+  };
+  if (a_low != b_low) return before(a_low, b_low);
+  return before(a_high, b_high);
+}
+
+// The segment along which a crossing of side s0-s1 is worked out: of the
+// side and the sides of the layer's other polygons that run along part of
+// it, the first by their ends (segment_before), its lower end first.
+// Each zone of a side that two zones share in part then takes the same
+// segment, and the crossing is the same point from either; taken along
+// each zone's own side the two points differed in their last bits, and
+// the part they share was made twice, with coinciding control points.
+void crossing_side(PointDp s0, PointDp s1, int p, const int* others, int n_others, PointDp& low, PointDp& high) {
+  lower_first(s0, s1, low, high);
+  const double e = bn_tolerance();
+  for (int k = 0; k < n_others; ++k) {
+    const int q = others[k];
+    if (q == p || !extents_reach(q, s0, s1)) continue;
+    const int m = bn_vertex_count(q);
+    for (int j = 1; j <= m; ++j) {
+      const PointDp r0 = bn_vertex(j, q), r1 = side_end(j + 1, q);
+      const PointDp z0 = num_line_local(r0, s0, s1), z1 = num_line_local(r1, s0, s1);
+      if (std::abs(z0.imag()) > e || std::abs(z1.imag()) > e) continue;
+      const double overlap =
+          std::min(1.0, std::max(z0.real(), z1.real())) - std::max(-1.0, std::min(z0.real(), z1.real()));
+      if (overlap <= e) continue;
+      PointDp r_low, r_high;
+      lower_first(r0, r1, r_low, r_high);
+      if (segment_before(r_low, r_high, low, high)) {
+        low = r_low;
+        high = r_high;
+      }
+    }
+  }
+}
 }  // namespace
 
 bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, int n_others, const PointDp* cuts,
@@ -129,13 +176,16 @@ bool bn_polygon_to_met_doublets(int p, int l, int a, int b, const int* others, i
     // cross there: a piece that short would have control points on top of
     // its neighbour's, and its equations would conflict.
     // The crossing is worked out along the side taken from its lower end
-    // (by x, then y), whichever way the polygon runs: a side two zones
-    // share is then cut at the very same point from either, and its pieces
-    // are made once.  Taken along each polygon's own direction the two
-    // points differed in their last bits, so that the shared side's pieces
-    // were made twice, with coinciding control points.
-    const bool lower_first = s0.real() < s1.real() || (s0.real() == s1.real() && s0.imag() <= s1.imag());
-    const PointDp low = lower_first ? s0 : s1, high = lower_first ? s1 : s0;
+    // (by x, then y), whichever way the polygon runs, and along the same
+    // side from either zone where one's side runs along part of the
+    // other's (crossing_side): a side two zones share is then cut at the
+    // very same point from either, and its pieces are made once.  Taken
+    // along each polygon's own direction the two points differed in their
+    // last bits, so that the shared side's pieces were made twice, with
+    // coinciding control points.  A crossing beyond this side's ends is
+    // none of its own.
+    PointDp low, high;
+    crossing_side(s0, s1, p, others, n_others, low, high);
     for (int k = 0; k < n_cuts && count < capacity + 1; ++k) {
       PointDp x;
       if (!bn_segments_cross(cuts[2 * k], cuts[2 * k + 1], low, high, x)) continue;

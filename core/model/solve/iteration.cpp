@@ -213,11 +213,16 @@ void save_transient_solution() {
 }
 
 // The unknowns of the pass just solved (phase D's solution), and whether
-// they are those of the pass before to the last bits: every unknown within
-// kUnchanged of the largest of them.  A pass that starts from the strengths
-// of the pass before and gives them again writes the same rows once more,
-// and so would every pass after it.
-constexpr double kUnchanged = 1.0e-12;
+// they are those of the pass before to the rounding the passes carry:
+// every unknown within kUnchanged of the largest of them.  A pass that
+// starts from the strengths of the pass before and gives them again writes
+// the same rows once more, and so would every pass after it.  Passes that
+// take the strengths of the pass before as the tables hold them can wander
+// below that without coming nearer the accuracy: a zone side's strength of
+// 2.6e-2 beside an unknown of 1.3e4 moved by up to 1e-4 of itself, 3e-10
+// of the largest, from pass to pass, and at 1e-12 of the largest the
+// passes ran to their limit.
+constexpr double kUnchanged = 1.0e-9;
 
 std::vector<double> pass_unknowns() {
   const EqSystem& s = solve_system();
