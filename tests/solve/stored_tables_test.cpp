@@ -1,0 +1,84 @@
+// A solution file an earlier build saved (support/stored/families.sol)
+// reads, in this build, to the tables that build saved it from, field by
+// field: the listing of what a SAVE of the model read writes, every value
+// under the name of the field that holds it, must be the one kept beside
+// the file (families.tables).  The listing names the fields whatever their
+// order in the file, so that two fields whose order SAVE and READ change
+// alike read each other's values from the kept file and the listing
+// differs, where saving again and comparing the bytes finds nothing.
+// With TAVRO_WRITE_STORED set, the listing is written to families.tables
+// instead (after a deliberate change of a format, with the kept files
+// written again).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/elements_fixture.h"
+#include "framework/section_io.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+const std::string kStored = std::string(TAVRO_TEST_SOURCE_DIR) + "/support/stored/";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StoredTables : public ElementsTest, protected ScratchFiles {
+ protected:
+  StoredTables() : ScratchFiles("tavro_stored_tables_") {}
+
+  // The listing of a SAVE of the stored solution file `name` read.
+  std::string listing_of(const std::string& name) {
+    std::filesystem::copy_file(kStored + name, path(name), std::filesystem::copy_options::overwrite_existing);
+    const std::string out = read(name);
+    EXPECT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
+    EXPECT_EQ(out.find("+++"), std::string::npos) << out;
+    const SectionListing listing;
+    const std::string saved = save("again.sol");
+    EXPECT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+    return listing.text();
+  }
+};
+
+TEST_F(StoredTables, TheStoredSolutionFileReadsToTheTablesItWasSavedFrom) {
+  const std::string listing = listing_of("families.sol");
+  ASSERT_FALSE(listing.empty());
+  const std::string kept_path = kStored + "families.tables";
+  if (std::getenv("TAVRO_WRITE_STORED")) {
+    std::ofstream(kept_path, std::ios::binary) << listing;
+    GTEST_SKIP() << "written " << kept_path;
+  }
+  const std::vector<std::string> now = lines_of(listing), kept = lines_of(file_text(kept_path));
+  ASSERT_FALSE(kept.empty()) << kept_path;
+  // The first fields that differ, at most a few, for the message.
+  int shown = 0;
+  std::string differences;
+  for (std::size_t k = 0; k < std::max(now.size(), kept.size()) && shown < 12; ++k) {
+    const std::string a = k < kept.size() ? kept[k] : "(none)", b = k < now.size() ? now[k] : "(none)";
+    if (a == b) continue;
+    differences += "kept: " + a + "\nread: " + b + "\n";
+    ++shown;
+  }
+  EXPECT_EQ(shown, 0) << "the stored solution file reads to other tables than those it was saved from ("
+                      << kept.size() << " values kept, " << now.size() << " read):\n"
+                      << differences;
+}
+
+}  // namespace
