@@ -76,8 +76,8 @@ TEST_F(StoredTables, TheStoredSolutionFileReadsToTheTablesItWasSavedFrom) {
     differences += "kept: " + a + "\nread: " + b + "\n";
     ++shown;
   }
-  EXPECT_EQ(shown, 0) << "the stored solution file reads to other tables than those it was saved from ("
-                      << kept.size() << " values kept, " << now.size() << " read):\n"
+  EXPECT_EQ(shown, 0) << "the stored solution file reads to other tables than those it was saved from (" << kept.size()
+                      << " values kept, " << now.size() << " read):\n"
                       << differences;
 }
 

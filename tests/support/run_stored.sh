@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Files saved by an earlier build read back the same in this one: a
 # solution file of every element family (tests/support/stored/families.sol,
-# the model of fresh_read/families.model solved) must give the CHECK
-# output of families.points that the build which saved it gave
-# (families.expected, every digit) and the layout file that build wrote of
-# it (families.lay, the same bytes), and its grid file (families.grd) read
-# and saved again must be the same bytes; the desktop's model file of the
-# same model (families.dat, what Project > Save wrote; it leaves the
-# well-area elements and the Bessel wells out), opened and solved, must
-# give the points it gave (families_desktop.expected).  A change of a file's layout that
-# SAVE and READ make alike passes every test that saves and reads in one
-# build; read from these files it gives other values.  The files are
-# copied into a folder with a blank in its name first.  With --write, the files' output
-# is written to families.expected instead (after a deliberate change of
-# the results, never of a format).
+# the model of families.model solved, every field it holds set to a value
+# unlike its neighbours') must give the CHECK output of families.points
+# that the build which saved it gave (families.expected, every digit) and
+# the layout file that build wrote of it (families.lay, the same bytes),
+# and its grid file (families.grd) read and saved again must be the same
+# bytes; the desktop's model file of the same model (families.dat, what
+# Project > Save wrote; it leaves the well-area elements, the Bessel wells
+# and the superblocks out), opened and solved, must give the points it gave
+# (families_desktop.expected).  A change of a file's layout that SAVE and
+# READ make alike passes every test that saves and reads in one build; read
+# from these files it gives other values.  The tables the solution file
+# reads to are compared field by field with families.tables by the unit
+# test StoredTables.  The files are copied into a folder with a blank in
+# its name first.  With --write, the files' output is written to
+# families.expected, families.lay and families_desktop.expected instead
+# (after a deliberate change of the results, never of a format).
 #
 #   run_stored.sh TAVRO_CORE STORED_DIR [--write]
 set -eu
