@@ -8,7 +8,8 @@
 // differs, where saving again and comparing the bytes finds nothing.
 // With TAVRO_WRITE_STORED set, the listing is written to families.tables
 // instead (after a deliberate change of a format, with the kept files
-// written again).
+// written again); TAVRO_STORED names a folder to take the files from in
+// place of support/stored/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,7 +25,11 @@
 
 namespace {
 
-const std::string kStored = std::string(TAVRO_TEST_SOURCE_DIR) + "/support/stored/";
+// The kept files' folder; TAVRO_STORED names another (a copy of it).
+std::string stored_dir() {
+  const char* other = std::getenv("TAVRO_STORED");
+  return other ? std::string(other) + "/" : std::string(TAVRO_TEST_SOURCE_DIR) + "/support/stored/";
+}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -46,7 +51,7 @@ class StoredTables : public ElementsTest, protected ScratchFiles {
 
   // The listing of a SAVE of the stored solution file `name` read.
   std::string listing_of(const std::string& name) {
-    std::filesystem::copy_file(kStored + name, path(name), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(stored_dir() + name, path(name), std::filesystem::copy_options::overwrite_existing);
     const std::string out = read(name);
     EXPECT_NE(out.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << out;
     EXPECT_EQ(out.find("+++"), std::string::npos) << out;
@@ -60,7 +65,7 @@ class StoredTables : public ElementsTest, protected ScratchFiles {
 TEST_F(StoredTables, TheStoredSolutionFileReadsToTheTablesItWasSavedFrom) {
   const std::string listing = listing_of("families.sol");
   ASSERT_FALSE(listing.empty());
-  const std::string kept_path = kStored + "families.tables";
+  const std::string kept_path = stored_dir() + "families.tables";
   if (std::getenv("TAVRO_WRITE_STORED")) {
     std::ofstream(kept_path, std::ios::binary) << listing;
     GTEST_SKIP() << "written " << kept_path;
