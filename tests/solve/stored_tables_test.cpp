@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// The listing's values by the part, field and index that name them.
+std::map<std::string, std::string> values_by_name(const std::vector<std::string>& lines) {
+  std::map<std::string, std::string> values;
+  for (const std::string& line : lines) {
+    const std::size_t equals = line.find(" = ");
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 3);
+  }
+  return values;
 }
 
 std::string file_text(const std::string& path) {
@@ -72,18 +83,29 @@ TEST_F(StoredTables, TheStoredSolutionFileReadsToTheTablesItWasSavedFrom) {
   }
   const std::vector<std::string> now = lines_of(listing), kept = lines_of(file_text(kept_path));
   ASSERT_FALSE(kept.empty()) << kept_path;
-  // The first fields that differ, at most a few, for the message.
+  // Field by field: each value under its name against the value kept
+  // under it (the first few that differ, for the message).
+  const std::map<std::string, std::string> read_values = values_by_name(now), kept_values = values_by_name(kept);
   int shown = 0;
   std::string differences;
-  for (std::size_t k = 0; k < std::max(now.size(), kept.size()) && shown < 12; ++k) {
-    const std::string a = k < kept.size() ? kept[k] : "(none)", b = k < now.size() ? now[k] : "(none)";
-    if (a == b) continue;
-    differences += "kept: " + a + "\nread: " + b + "\n";
-    ++shown;
+  auto show = [&](const std::string& field, const std::string& was, const std::string& is) {
+    if (++shown <= 12) differences += field + ": kept " + was + ", read " + is + "\n";
+  };
+  for (const auto& [field, value] : kept_values) {
+    const auto it = read_values.find(field);
+    if (it == read_values.end())
+      show(field, value, "(none)");
+    else if (it->second != value)
+      show(field, value, it->second);
   }
-  EXPECT_EQ(shown, 0) << "the stored solution file reads to other tables than those it was saved from (" << kept.size()
-                      << " values kept, " << now.size() << " read):\n"
+  for (const auto& [field, value] : read_values)
+    if (!kept_values.count(field)) show(field, "(none)", value);
+  EXPECT_EQ(shown, 0) << "the stored solution file reads to other tables than those it was saved from (" << shown
+                      << " values differ):\n"
                       << differences;
+  // The same values in another order: the sections move their fields in
+  // another order than the build that saved the file.
+  if (shown == 0) EXPECT_EQ(now, kept) << "the sections move the fields in another order than when the file was saved";
 }
 
 }  // namespace
