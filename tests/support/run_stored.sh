@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Files saved by an earlier build read back the same in this one: a
 # solution file of every element family (tests/support/stored/families.sol,
-# the model of fresh_read/families.model solved) must give the CHECK
-# output of families.points that the build which saved it gave
-# (families.expected, every digit) and the layout file that build wrote of
-# it (families.lay, the same bytes), and its grid file (families.grd) read
-# and saved again must be the same bytes; the desktop's model file of the
-# same model (families.dat, what Project > Save wrote; it leaves the
-# well-area elements and the Bessel wells out), opened and solved, must
-# give the points it gave (families_desktop.expected).  A change of a file's layout that
-# SAVE and READ make alike passes every test that saves and reads in one
-# build; read from these files it gives other values.  The files are
-# copied into a folder with a blank in its name first.  With --write, the files' output
-# is written to families.expected instead (after a deliberate change of
-# the results, never of a format).
+# the model of families.model solved, every field it holds set to a value
+# unlike its neighbours') must give the CHECK output of families.points
+# that the build which saved it gave (families.expected, every digit) and
+# the layout file that build wrote of it (families.lay, the same bytes),
+# and its grid file (families.grd) read and saved again must be the same
+# bytes and, written as text, give the nodes and values of
+# families_grid.txt (so that two of its header's fields that change places
+# alike move the nodes); the desktop's model file of the same model (families.dat, what
+# Project > Save wrote; it leaves the well-area elements, the Bessel wells
+# and the superblocks out), opened and solved, must give the points it gave
+# (families_desktop.expected).  A change of a file's layout that SAVE and
+# READ make alike passes every test that saves and reads in one build; read
+# from these files it gives other values.  The tables the solution file
+# reads to are compared field by field with families.tables by the unit
+# test StoredTables.  The files are copied into a folder with a blank in
+# its name first.  With --write, the files' output is written to
+# families.expected, families.lay, families_desktop.expected and
+# families_grid.txt instead
+# (after a deliberate change of the results, never of a format).
 #
 #   run_stored.sh TAVRO_CORE STORED_DIR [--write]
 set -eu
@@ -30,7 +36,7 @@ cp "$stored/families.sol" "$stored/families.grd" .
   printf 'READ\ns\nfamilies.sol\n'
   cat "$stored/families.points"
   printf 'SAVE\nl\nlayout.lay\n'
-  printf 'READ\ng\nfamilies.grd\nSWIT\nOVER ON\nRETU\nSAVE\ng\nagain.grd\nSTOP\n'
+  printf 'READ\ng\nfamilies.grd\nSWIT\nOVER ON\nRETU\nSAVE\ng\nagain.grd\nGRID\nWRIT\ngrid.txt\nRETU\nSTOP\n'
 } | "$bin" > out.txt 2> err.txt || status=$?
 
 {
@@ -67,6 +73,7 @@ if [ "$write" = --write ]; then
   cp points.txt "$stored/families.expected"
   cp layout.lay "$stored/families.lay"
   cp desktop-points.txt "$stored/families_desktop.expected"
+  cp grid.txt "$stored/families_grid.txt"
   exit $fail
 fi
 if ! diff -u "$stored/families.expected" points.txt; then
@@ -79,6 +86,10 @@ if ! diff -u "$stored/families_desktop.expected" desktop-points.txt; then
 fi
 if ! cmp "$stored/families.lay" layout.lay; then
   echo "the stored solution file's layout differs from the one written when it was saved" >&2
+  fail=1
+fi
+if ! cmp "$stored/families_grid.txt" grid.txt; then
+  echo "the stored grid file reads to another grid than the one written when it was saved" >&2
   fail=1
 fi
 if ! cmp families.grd again.grd; then

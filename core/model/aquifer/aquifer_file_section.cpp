@@ -37,39 +37,39 @@ bool too_many(SectionStream& s, long long value, long long max, const char* what
 // Items 3 to 8: entries, layers and zones.
 bool zones_io(SectionStream& s, AquiferFileState& a, Images& images) {
   const int nl = a.layers, ne = a.entry_count, nz = a.zone_count;
-  for (int kind = 1; kind <= kKinds; ++kind) s.i4(a.kind_counts[kind]);
-  s.r8(a.zone_tolerance);
-  s.i4(a.zone_max_level);
+  for (int kind = 1; kind <= kKinds; ++kind) s.i4("kind_counts", a.kind_counts[kind]);
+  s.r8("zone_tolerance", a.zone_tolerance);
+  s.i4("zone_max_level", a.zone_max_level);
   for (int l = 1; l <= nl; ++l) {
-    for (int kind = 1; kind <= kKinds; ++kind) s.i4(a.count_by_layer[kind][l]);
+    for (int kind = 1; kind <= kKinds; ++kind) s.i4("count_by_layer", a.count_by_layer[kind][l]);
     // The layer's list counts bound nothing here (NE places are moved
     // whatever they are), but the store loops over them: checked now.
     for (int kind = 1; kind <= kKinds; ++kind)
       if (s.reading() && s.ok() && (a.count_by_layer[kind][l] < 0 || a.count_by_layer[kind][l] > ne)) return false;
-    for (int kind = 1; kind <= kKinds; ++kind) s.r8(a.global[kind][l]);
-    if (l < nl) s.r8(a.boundary_thickness[l]);
+    for (int kind = 1; kind <= kKinds; ++kind) s.r8("global", a.global[kind][l]);
+    if (l < nl) s.r8("boundary_thickness", a.boundary_thickness[l]);
     for (int e = 0; e < ne; ++e)
       for (int kind = 1; kind <= kKinds; ++kind) {
         int32_t& place = a.list_by_layer[kind][l][e];
         if (!s.reading() && e >= a.count_by_layer[kind][l]) place = 0;
-        s.i4(place);
+        s.i4("place", place);
       }
   }
   int pool = 0;
   int32_t* column = images.column;
   for (int z = 1; z <= nz; ++z) {
-    s.i4(a.zone_polygon[z]);
-    s.i4(a.zone_layer[z]);
+    s.i4("zone_polygon", a.zone_polygon[z]);
+    s.i4("zone_layer", a.zone_layer[z]);
     const int first = a.zone_entry_first[z];
     if (!s.reading())
       for (int i = 0; i < ne; ++i) column[i] = i < a.zone_entry_count[z] ? a.entry_pool[first + i] : 0;
-    for (int i = 0; i < ne; ++i) s.i4(column[i]);
-    s.i4(a.zone_entry_count[z]);
-    s.i4(a.zone_parent[z]);
-    s.i4(a.zone_level[z]);
-    s.r8(a.zone_constant[z]);
-    for (int kind = 1; kind <= kKinds; ++kind) s.r8(a.zone_value[z][kind]);
-    s.dpt(a.zone_point[z]);
+    for (int i = 0; i < ne; ++i) s.i4("column", column[i]);
+    s.i4("zone_entry_count", a.zone_entry_count[z]);
+    s.i4("zone_parent", a.zone_parent[z]);
+    s.i4("zone_level", a.zone_level[z]);
+    s.r8("zone_constant", a.zone_constant[z]);
+    for (int kind = 1; kind <= kKinds; ++kind) s.r8("zone_value", a.zone_value[z][kind]);
+    s.dpt("zone_point", a.zone_point[z]);
     if (!s.reading() || !s.ok()) continue;
     // A zone's entries fill the first places of its NE, and all zones'
     // entries together fit the pool of NE.
@@ -80,12 +80,12 @@ bool zones_io(SectionStream& s, AquiferFileState& a, Images& images) {
     pool += n;
   }
   for (int e = 1; e <= ne; ++e) {
-    s.i4(a.entry_zone[e]);
-    s.i4(a.entry_layer[e]);
-    s.i4(a.entry_kind[e]);
-    s.r8(a.entry_value[e]);
-    s.dpt(a.entry_point[e]);
-    s.label(a.entry_label[e]);
+    s.i4("entry_zone", a.entry_zone[e]);
+    s.i4("entry_layer", a.entry_layer[e]);
+    s.i4("entry_kind", a.entry_kind[e]);
+    s.r8("entry_value", a.entry_value[e]);
+    s.dpt("entry_point", a.entry_point[e]);
+    s.label("entry_label", a.entry_label[e]);
   }
   return true;
 }
@@ -93,18 +93,18 @@ bool zones_io(SectionStream& s, AquiferFileState& a, Images& images) {
 // Items 9 to 17: the measured heads.
 bool mheads_io(SectionStream& s, MheadFileState& m, int nl, Images& images) {
   int32_t nm = m.count, nk = m.group_count;
-  s.i4(nm);
-  s.i4(nk);
+  s.i4("nm", nm);
+  s.i4("nk", nk);
   if (too_many(s, nm, kMheadMaxPoints, "MEASURED HEADS") || too_many(s, nk, kMheadMaxGroups, "MEASURED-HEAD GROUPS"))
     return true;
   m.count = nm;
   m.group_count = nk;
   for (int l = 1; l <= nl; ++l) {
-    s.i4(m.count_by_layer[l]);
+    s.i4("count_by_layer", m.count_by_layer[l]);
     if (s.reading() && s.ok() && (m.count_by_layer[l] < 0 || m.count_by_layer[l] > nm)) return false;
-    s.i4s(m.list_by_layer[l], m.count_by_layer[l]);
+    s.i4s("list_by_layer", m.list_by_layer[l], m.count_by_layer[l]);
   }
-  s.i4s(&m.point_group[1], nm);
+  s.i4s("point_group", &m.point_group[1], nm);
   // The polygons of the groups take NM places; with more groups than
   // points the file carries all NK, so that no group loses its polygon.
   const int places = std::max<int>(nm, nk);
@@ -113,14 +113,15 @@ bool mheads_io(SectionStream& s, MheadFileState& m, int nl, Images& images) {
     std::fill(polygons, polygons + places + 1, 0);
     std::copy(m.group_polygon + 1, m.group_polygon + nk + 1, polygons + 1);
   }
-  s.i4s(&polygons[1], places);
+  s.i4s("polygons", &polygons[1], places);
   if (s.reading()) std::copy(polygons + 1, polygons + nk + 1, m.group_polygon + 1);
-  s.i4s(&m.group_layer[1], nk);
-  for (double* v : {m.head, m.delta, m.coefficient}) s.r8s(&v[1], nm);
-  s.dpts(&m.point[1], nm);
-  for (int i = 1; i <= nm; ++i) s.label(m.label[i]);
-  s.r8s(&m.group_constant[1], nk);
-  s.i4s(&m.group_points[1], nk);
+  s.i4s("group_layer", &m.group_layer[1], nk);
+  for (auto [name, v] : {named("head", m.head), named("delta", m.delta), named("coefficient", m.coefficient)})
+    s.r8s(name, &v[1], nm);
+  s.dpts("point", &m.point[1], nm);
+  for (int i = 1; i <= nm; ++i) s.label("label", m.label[i]);
+  s.r8s("group_constant", &m.group_constant[1], nk);
+  s.i4s("group_points", &m.group_points[1], nk);
   // The group lists follow from the points' groups; a reader passes them
   // over.
   int32_t* column = images.column;
@@ -131,7 +132,7 @@ bool mheads_io(SectionStream& s, MheadFileState& m, int nl, Images& images) {
       for (int i = 1; i <= nm; ++i)
         if (m.point_group[i] == g) column[n++] = i;
     }
-    s.i4s(column, nm);
+    s.i4s("column", column, nm);
   }
   return true;
 }
@@ -149,15 +150,15 @@ void aquifer_restart_io(IoMode mode, int unit, int& error) {
   aquifer_file_state_get(a);
   mhead_file_state_get(m);
   int32_t nl = a.layers;
-  s.i4(nl);
+  s.i4("nl", nl);
   if (!section_count_ok(s, nl, kAquiferMaxLayers,
                         "+++the number of layers read equals " + fmt_i(nl, 4) + " which is more than the maximum.",
                         "the maximum is " + fmt_i(kAquiferMaxLayers, 4) + " +++", kIoRefusedCount))
     return;
   int32_t nz = a.zone_count, ne = a.entry_count, sides = a.zone_side_total;
-  s.i4(nz);
-  s.i4(ne);
-  s.i4(sides);
+  s.i4("nz", nz);
+  s.i4("ne", ne);
+  s.i4("sides", sides);
   if (too_many(s, nz, kAquiferMaxZones, "CONTOURS") || too_many(s, ne, kAquiferMaxEntries, "DATA POINTS") ||
       too_many(s, sides, kAquiferMaxSides, "SIDES"))
     return;
@@ -179,8 +180,8 @@ void aquifer_restart_io(IoMode mode, int unit, int& error) {
     return;
   }
   if (!s.ok()) return;
-  s.l4(m.solve_on);
-  s.i4s(g_reserved, kReserved);
+  s.l4("solve_on", m.solve_on);
+  s.i4s("g_reserved", g_reserved, kReserved);
   if (!s.reading() || !s.ok()) return;
   // The layers beyond those in use keep their defaults from before.
   if (!aquifer_file_state_set(a) || !mhead_file_state_set(m)) section_inconsistent(s, "AQUIFER");

@@ -22,25 +22,25 @@ std::string aborted(int capacity, int width) {
 bool store_io(SectionStream& s, BnFileState& b) {
   const int g = b.count, t = b.point_count;
   for (int p = 1; p <= g; ++p) {
-    s.i4s(b.vertex_index[p], b.vertex_counts[p]);
+    s.i4s("vertex_index", b.vertex_index[p], b.vertex_counts[p]);
     if (!s.reading() || !s.ok()) continue;
     for (int i = 0; i < b.vertex_counts[p]; ++i)
       if (b.vertex_index[p][i] < 1 || b.vertex_index[p][i] > t) return false;
   }
-  s.r4(b.tolerance_sp);
-  s.r8(b.tolerance);
-  s.dpts(&b.points[1], t);
-  s.r8s(&b.side_lengths[1], t);
-  s.r8s(&b.vertex_angles[1], t);
-  s.r8s(&b.perimeters[1], g);
-  s.r8s(&b.areas[1], g);
-  for (int i = 1; i <= t; ++i) s.label(b.labels[i]);
+  s.r4("tolerance_sp", b.tolerance_sp);
+  s.r8("tolerance", b.tolerance);
+  s.dpts("points", &b.points[1], t);
+  s.r8s("side_lengths", &b.side_lengths[1], t);
+  s.r8s("vertex_angles", &b.vertex_angles[1], t);
+  s.r8s("perimeters", &b.perimeters[1], g);
+  s.r8s("areas", &b.areas[1], g);
+  for (int i = 1; i <= t; ++i) s.label("labels", b.labels[i]);
   bool draw = poly_draw_switch();
-  s.l4(draw);
+  s.l4("draw", draw);
   if (s.reading() && s.ok()) poly_draw_switch_set(draw);
   int32_t capacity = kBnKeyCapacity, c = b.key_length;
-  s.i4(capacity);
-  s.i4(c);
+  s.i4("capacity", capacity);
+  s.i4("key_length", c);
   if (s.reading() && s.ok() && (c < 0 || c > kBnKeyCapacity)) return false;
   b.key_length = c;
   // C rounded up to whole words; the characters past C are blanks.
@@ -48,22 +48,22 @@ bool store_io(SectionStream& s, BnFileState& b) {
     char four[4] = {' ', ' ', ' ', ' '};
     for (int j = 0; j < 4 && 4 * k + j < c; ++j) four[j] = b.key_text[4 * k + j];
     int32_t word = str_pack4(four);
-    s.i4(word);
+    s.i4("key_text", word);
     if (!s.reading()) continue;
     str_unpack4(four, word);
     for (int j = 0; j < 4 && 4 * k + j < c; ++j) b.key_text[4 * k + j] = four[j];
   }
   for (int p = 1; p <= g; ++p)
-    for (int k = 0; k < 4; ++k) s.r8(b.extents[p][k]);
+    for (int k = 0; k < 4; ++k) s.r8("extents", b.extents[p][k]);
   int32_t groups = b.groups, sides = 0;
   for (int k = 1; k <= b.groups; ++k) sides += b.side_counts[k];
-  s.i4(groups);
-  s.i4(sides);
+  s.i4("groups", groups);
+  s.i4("sides", sides);
   if (s.reading() && s.ok() &&
       (groups < 0 || groups > kBnSideListGroups || sides < 0 || sides > kBnSideListCapacity))
     return false;
   b.groups = groups;
-  s.i4s(&b.side_counts[1], groups);
+  s.i4s("side_counts", &b.side_counts[1], groups);
   // The group sizes bound the group lists: together at most the B sides.
   long long total = 0;
   for (int k = 1; k <= groups; ++k) {
@@ -71,10 +71,10 @@ bool store_io(SectionStream& s, BnFileState& b) {
     total += b.side_counts[k];
   }
   if (s.reading() && total > sides) return false;
-  s.dpts(&b.side_starts[1], sides);
-  s.dpts(&b.side_ends[1], sides);
+  s.dpts("side_starts", &b.side_starts[1], sides);
+  s.dpts("side_ends", &b.side_ends[1], sides);
   for (int k = 1; k <= groups; ++k) {
-    s.i4s(&b.side_table[k][1], b.side_counts[k]);
+    s.i4s("side_table", &b.side_table[k][1], b.side_counts[k]);
     if (!s.reading() || !s.ok()) continue;
     for (int i = 1; i <= b.side_counts[k]; ++i)
       if (b.side_table[k][i] < 1 || b.side_table[k][i] > sides) return false;
@@ -91,18 +91,18 @@ bool bounding_io(SectionStream& s) {
   if (!s.reading()) gui_get_bounding_polygon(xy, count, key, key_length, flag);
   bool present = count > 0;
   int32_t n = count, m = key_length;
-  s.l4(present);
-  s.i4(n);
+  s.l4("present", present);
+  s.i4("bounding_count", n);
   if (s.reading() && s.ok() && (n < 0 || n > kBoundingMaxPoints)) return false;
   for (int i = 0; i < n; ++i) {
     PointDp z(xy[2 * i], xy[2 * i + 1]);
-    s.dpt(z);
+    s.dpt("bounding_point", z);
     xy[2 * i] = z.real();
     xy[2 * i + 1] = z.imag();
   }
-  s.i4(m);
+  s.i4("bounding_key_length", m);
   if (s.reading() && s.ok() && (m < 0 || m > kBoundingMaxKey)) return false;
-  s.i4s(key, m);
+  s.i4s("key", key, m);
   if (s.reading() && s.ok()) gui_set_bounding_polygon(xy, present ? n : 0, key, m, 0);
   return true;
 }
@@ -130,12 +130,12 @@ void poly_restart_io(IoMode mode, int unit, int& error) {
   BnFileState& b = *image;
   bn_file_state_get(b);
   int32_t g = b.count;
-  s.i4(g);
+  s.i4("count", g);
   if (!section_count_ok(s, g, kBnMaxPolygons, "+++NUMBER OF POLYGONS READ FROM RESTART FILE IS " + fmt_i(g, 5),
                         aborted(kBnMaxPolygons, 5), kIoRefused))
     return;
   b.count = g;
-  s.i4s(&b.vertex_counts[1], g);
+  s.i4s("vertex_counts", &b.vertex_counts[1], g);
   if (s.reading() && s.ok()) {
     for (int p = 1; p <= g; ++p) {
       const int v = b.vertex_counts[p];
@@ -150,7 +150,7 @@ void poly_restart_io(IoMode mode, int unit, int& error) {
     }
   }
   int32_t t = b.point_count;
-  s.i4(t);
+  s.i4("point_count", t);
   if (!section_count_ok(s, t, kBnMaxPoints,
                         "+++TOTAL NUMBER OF NODES IN MODULE POLYGON READ FROM RESTART FILE IS " + fmt_i(t, 6),
                         aborted(kBnMaxPoints, 6), kIoRefused))

@@ -406,20 +406,20 @@ bool element_ranges_fit(const NodeImage& d, int R, int C) {
 
 // Per-string integers, one loop.
 template <typename Field>
-void string_ints(SectionStream& s, CurviImage& m, Field field) {
-  for (int k = 1; k <= m.strings; ++k) s.i4(field(m.string[k]));
+void string_ints(SectionStream& s, CurviImage& m, const char* name, Field field) {
+  for (int k = 1; k <= m.strings; ++k) s.i4(name, field(m.string[k]));
 }
 template <typename Field>
-void node_ints(SectionStream& s, CurviImage& m, Field field) {
-  for (size_t n = 1; n < m.node.size(); ++n) s.i4(field(m.node[n]));
+void node_ints(SectionStream& s, CurviImage& m, const char* name, Field field) {
+  for (size_t n = 1; n < m.node.size(); ++n) s.i4(name, field(m.node[n]));
 }
 template <typename Field>
-void node_reals(SectionStream& s, CurviImage& m, Field field) {
-  for (size_t n = 1; n < m.node.size(); ++n) s.r8(field(m.node[n]));
+void node_reals(SectionStream& s, CurviImage& m, const char* name, Field field) {
+  for (size_t n = 1; n < m.node.size(); ++n) s.r8(name, field(m.node[n]));
 }
 template <typename Field>
-void node_points(SectionStream& s, CurviImage& m, Field field) {
-  for (size_t n = 1; n < m.node.size(); ++n) s.dpt(field(m.node[n]));
+void node_points(SectionStream& s, CurviImage& m, const char* name, Field field) {
+  for (size_t n = 1; n < m.node.size(); ++n) s.dpt(name, field(m.node[n]));
 }
 
 // Items 41-45 (data points) or 46-50 (control points): first point and
@@ -427,8 +427,8 @@ void node_points(SectionStream& s, CurviImage& m, Field field) {
 bool points(SectionStream& s, CurviImage& m, bool control) {
   auto first = [control](StringImage& g) -> int32_t& { return control ? g.first_cp : g.first_sd; };
   auto count = [control](StringImage& g) -> int32_t& { return control ? g.cp_count : g.sd_count; };
-  string_ints(s, m, first);
-  string_ints(s, m, count);
+  string_ints(s, m, control ? "first_cp" : "first_sd", first);
+  string_ints(s, m, control ? "cp_count" : "sd_count", count);
   long long total = 0;
   for (int k = 1; k <= m.strings; ++k) total += count(m.string[k]) < 0 ? kCurviMaxCp + 1LL : count(m.string[k]);
   if (!within_capacity(s, total, control ? kCurviMaxCp : kCurviMaxSd)) return false;
@@ -442,44 +442,47 @@ bool points(SectionStream& s, CurviImage& m, bool control) {
     p.assign(total + 1, PointImage{});
   }
   const int N = static_cast<int>(m.node.size()) - 1;
-  for (size_t i = 1; i < p.size(); ++i) s.dpt(p[i].z);
-  for (size_t i = 1; i < p.size(); ++i) s.i4(p[i].element);
+  const std::string kind = control ? "cp." : "sd.";
+  for (size_t i = 1; i < p.size(); ++i) s.dpt((kind + "z").c_str(), p[i].z);
+  for (size_t i = 1; i < p.size(); ++i) s.i4((kind + "element").c_str(), p[i].element);
   if (s.reading())
     for (size_t i = 1; i < p.size(); ++i)
       if (!consistent(s, in(p[i].element, 0, N))) return false;
-  for (int v = 0; v < kPointValues; ++v)
-    for (size_t i = 1; i < p.size(); ++i) s.r8(p[i].value[v]);
+  for (int v = 0; v < kPointValues; ++v) {
+    const std::string name = kind + "value" + std::to_string(v);
+    for (size_t i = 1; i < p.size(); ++i) s.r8(name.c_str(), p[i].value[v]);
+  }
   return s.ok();
 }
 
 // Items 1 to 58.  False after a failure (already reported).
 bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
   const bool reading = s.reading();
-  s.i4(m.strings);
+  s.i4("strings", m.strings);
   if (!within_capacity(s, m.strings, kCurviMaxStrings)) return false;
   if (reading) m.string.assign(m.strings + 1, StringImage{});
   const int S = m.strings;
   for (int t = 1; t <= kCurviKinds; ++t)
     for (int l = 1; l <= layers; ++l) {
-      s.i4(m.kind_count[t][l]);
+      s.i4("kind_count", m.kind_count[t][l]);
       if (!consistent(s, in(m.kind_count[t][l], 0, S))) return false;
     }
 
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.node_count; });
+  string_ints(s, m, "node_count", [](StringImage& g) -> int32_t& { return g.node_count; });
   long long N = 0;
   for (int k = 1; k <= S; ++k) N += m.string[k].node_count < 0 ? kCurviMaxNodes + 1LL : m.string[k].node_count;
   if (!within_capacity(s, N, kCurviMaxNodes)) return false;
   if (reading) m.node.assign(N + 1, NodeImage{});
-  node_points(s, m, [](NodeImage& d) -> PointDp& { return d.z; });
-  node_points(s, m, [](NodeImage& d) -> PointDp& { return d.arc_point; });
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.geometry; });
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.element_count; });
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.layer; });
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.type; });
-  for (int k = 1; k <= S; ++k) s.l4(m.string[k].open);
+  node_points(s, m, "z", [](NodeImage& d) -> PointDp& { return d.z; });
+  node_points(s, m, "arc_point", [](NodeImage& d) -> PointDp& { return d.arc_point; });
+  string_ints(s, m, "geometry", [](StringImage& g) -> int32_t& { return g.geometry; });
+  string_ints(s, m, "element_count", [](StringImage& g) -> int32_t& { return g.element_count; });
+  string_ints(s, m, "layer", [](StringImage& g) -> int32_t& { return g.layer; });
+  string_ints(s, m, "type", [](StringImage& g) -> int32_t& { return g.type; });
+  for (int k = 1; k <= S; ++k) s.l4("string.open", m.string[k].open);
   for (int k = 1; k <= S; ++k) {
-    s.l4(m.string[k].doublet);
-    s.l4(m.string[k].sink);
+    s.l4("string.doublet", m.string[k].doublet);
+    s.l4("string.sink", m.string[k].sink);
   }
   for (int k = 1; k <= S; ++k) {
     const StringImage& g = m.string[k];
@@ -491,32 +494,32 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
     for (int l = 1; l <= layers; ++l) {
       std::vector<int32_t>& list = m.kind_strings[t][l];
       if (reading) list.assign(m.kind_count[t][l] + 1, 0);
-      for (int i = 1; i <= m.kind_count[t][l]; ++i) s.i4(list[i]);
+      for (int i = 1; i <= m.kind_count[t][l]; ++i) s.i4("list", list[i]);
       for (int i = 1; i <= m.kind_count[t][l]; ++i)
         if (!consistent(s, in(list[i], 1, S))) return false;
     }
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.first_element; });
+  string_ints(s, m, "first_element", [](StringImage& g) -> int32_t& { return g.first_element; });
   for (int k = 1; k <= S; ++k) {
     const StringImage& g = m.string[k];
     const long long last = static_cast<long long>(g.first_element) + g.node_count - 1;
     if (!consistent(s, g.node_count == 0 || (g.first_element >= 1 && last <= N))) return false;
   }
 
-  for (size_t n = 1; n < m.node.size(); ++n) s.l4(m.node[n].tip);
-  for (size_t n = 1; n < m.node.size(); ++n) s.l4(m.node[n].straight);
-  node_ints(s, m, [](NodeImage& d) -> int32_t& { return d.prev; });
-  node_ints(s, m, [](NodeImage& d) -> int32_t& { return d.next; });
-  node_ints(s, m, [](NodeImage& d) -> int32_t& { return d.string; });
+  for (size_t n = 1; n < m.node.size(); ++n) s.l4("node.tip", m.node[n].tip);
+  for (size_t n = 1; n < m.node.size(); ++n) s.l4("node.straight", m.node[n].straight);
+  node_ints(s, m, "prev", [](NodeImage& d) -> int32_t& { return d.prev; });
+  node_ints(s, m, "next", [](NodeImage& d) -> int32_t& { return d.next; });
+  node_ints(s, m, "string", [](NodeImage& d) -> int32_t& { return d.string; });
   for (size_t n = 1; n < m.node.size(); ++n) {
     const NodeImage& d = m.node[n];
     if (!consistent(s, in(d.prev, 0, N) && in(d.next, 0, N) && in(d.string, 0, S))) return false;
   }
   for (size_t n = 1; n < m.node.size(); ++n) {
     NodeImage& d = m.node[n];
-    s.r8(d.strength1);
-    s.r8(d.strength2);
-    s.l4(d.unknown1);
-    s.l4(d.unknown2);
+    s.r8("strength1", d.strength1);
+    s.r8("strength2", d.strength2);
+    s.l4("unknown1", d.unknown1);
+    s.l4("unknown2", d.unknown2);
   }
   // The free end of a tip carries no value unknown: its kernels have none
   // (they would stop the program on being asked for it).
@@ -526,29 +529,29 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
                           (d.next == 0 && d.prev != 0 && m.node[d.prev].tip);
     if (!consistent(s, !(free_end && d.unknown1))) return false;
   }
-  for (int k = 1; k <= S; ++k) s.r8(m.string[k].discharge);
-  for (int k = 1; k <= S; ++k) s.l4(m.string[k].q_unknown);
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.q_element; });
+  for (int k = 1; k <= S; ++k) s.r8("string.discharge", m.string[k].discharge);
+  for (int k = 1; k <= S; ++k) s.l4("string.q_unknown", m.string[k].q_unknown);
+  string_ints(s, m, "q_element", [](StringImage& g) -> int32_t& { return g.q_element; });
   for (int k = 1; k <= S; ++k)
     if (!consistent(s, in(m.string[k].q_element, 0, N))) return false;
-  node_reals(s, m, [](NodeImage& d) -> double& { return d.overspec; });
-  node_reals(s, m, [](NodeImage& d) -> double& { return d.chord; });
-  node_reals(s, m, [](NodeImage& d) -> double& { return d.arclength; });
-  node_reals(s, m, [](NodeImage& d) -> double& { return d.slope; });
-  node_reals(s, m, [](NodeImage& d) -> double& { return d.arc_parameter; });
-  node_points(s, m, [](NodeImage& d) -> PointDp& { return d.gamma; });
+  node_reals(s, m, "overspec", [](NodeImage& d) -> double& { return d.overspec; });
+  node_reals(s, m, "chord", [](NodeImage& d) -> double& { return d.chord; });
+  node_reals(s, m, "arclength", [](NodeImage& d) -> double& { return d.arclength; });
+  node_reals(s, m, "slope", [](NodeImage& d) -> double& { return d.slope; });
+  node_reals(s, m, "arc_parameter", [](NodeImage& d) -> double& { return d.arc_parameter; });
+  node_points(s, m, "gamma", [](NodeImage& d) -> PointDp& { return d.gamma; });
   for (size_t n = 1; n < m.node.size(); ++n) {
     NodeImage& d = m.node[n];
     for (int k = 0; k < 2; ++k) {
-      s.r8s(d.rcoef_a[k], kCurviRealRows);
-      s.dpts(d.cseries_a[k], kNear);
-      s.dpts(d.cseries_b[k], kFar);
-      s.r8s(d.rcoef_b[k], kCurviRealRows);
-      s.dpts(d.cseries_c[k], kNear);
-      s.dpts(d.cseries_d[k], kFar);
+      s.r8s("rcoef_a", d.rcoef_a[k], kCurviRealRows);
+      s.dpts("cseries_a", d.cseries_a[k], kNear);
+      s.dpts("cseries_b", d.cseries_b[k], kFar);
+      s.r8s("rcoef_b", d.rcoef_b[k], kCurviRealRows);
+      s.dpts("cseries_c", d.cseries_c[k], kNear);
+      s.dpts("cseries_d", d.cseries_d[k], kFar);
     }
   }
-  node_ints(s, m, [](NodeImage& d) -> int32_t& { return d.dof; });
+  node_ints(s, m, "dof", [](NodeImage& d) -> int32_t& { return d.dof; });
   for (size_t n = 1; n < m.node.size(); ++n) {
     const int32_t dof = m.node[n].dof;
     if (!consistent(s, dof >= 0)) return false;
@@ -560,23 +563,24 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
   }
   for (size_t n = 1; n < m.node.size(); ++n) {
     NodeImage& d = m.node[n];
-    s.r8s(&d.strength[1], d.dof);
-    for (int r = 0; r < 6; ++r) s.i4s(&d.order[r][1], d.dof);
+    s.r8s("strength", &d.strength[1], d.dof);
+    for (int r = 0; r < 6; ++r) s.i4s("order", &d.order[r][1], d.dof);
   }
-  for (int r = 0; r < 6; ++r) node_ints(s, m, [r](NodeImage& d) -> int32_t& { return d.ranges[r]; });
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.real_ptr; });
-  string_ints(s, m, [](StringImage& g) -> int32_t& { return g.complex_ptr; });
+  static constexpr const char* kRanges[6] = {"ranges0", "ranges1", "ranges2", "ranges3", "ranges4", "ranges5"};
+  for (int r = 0; r < 6; ++r) node_ints(s, m, kRanges[r], [r](NodeImage& d) -> int32_t& { return d.ranges[r]; });
+  string_ints(s, m, "real_ptr", [](StringImage& g) -> int32_t& { return g.real_ptr; });
+  string_ints(s, m, "complex_ptr", [](StringImage& g) -> int32_t& { return g.complex_ptr; });
 
   int32_t R = static_cast<int32_t>(m.real_pool.size()) - 1;
-  s.i4(R);
+  s.i4("real_pool_size", R);
   if (!within_capacity(s, R, kCurviRealPool)) return false;
   if (reading) m.real_pool.assign(R + 1, 0.0);
-  s.r8s(m.real_pool.data() + 1, R);
+  s.r8s("real_pool", m.real_pool.data() + 1, R);
   int32_t C = static_cast<int32_t>(m.complex_pool.size()) - 1;
-  s.i4(C);
+  s.i4("complex_pool_size", C);
   if (!within_capacity(s, C, kCurviComplexPool)) return false;
   if (reading) m.complex_pool.assign(C + 1, PointDp{});
-  s.dpts(m.complex_pool.data() + 1, C);
+  s.dpts("complex_pool", m.complex_pool.data() + 1, C);
   // The elements' coefficient ranges (the end nodes of the strings carry
   // none and are never evaluated).
   for (int k = 1; k <= S; ++k) {
@@ -589,27 +593,27 @@ bool transfer(SectionStream& s, CurviImage& m, int layers, int boxes) {
 
   if (!points(s, m, false) || !points(s, m, true)) return false;
 
-  s.l4(m.draw_nodes);
-  s.l4(m.heads_solved);
+  s.l4("draw_nodes", m.draw_nodes);
+  s.l4("heads_solved", m.heads_solved);
   for (int k = 1; k <= S; ++k) {
-    s.label(m.string[k].key);
-    s.label(m.string[k].key + 16);
+    s.label("string.key", m.string[k].key);
+    s.label("string.key", m.string[k].key + 16);
   }
-  s.r4(m.sbfar);
-  s.r4(m.factor);
+  s.r4("sbfar", m.sbfar);
+  s.r4("factor", m.factor);
   if (!within_capacity(s, boxes, kCurviSbBoxes)) return false;
   if (reading) {
     m.box_total.assign(boxes + 1, 0);
     m.box_entry.assign(boxes + 1, {});
     m.box_layer.assign(boxes + 1, {});
   }
-  for (int b = 1; b <= boxes; ++b) s.i4(m.box_total[b]);
+  for (int b = 1; b <= boxes; ++b) s.i4("box_total", m.box_total[b]);
   for (int b = 1; b <= boxes; ++b)
     if (!within_capacity(s, m.box_total[b], kCurviSbEntries)) return false;
-  for (int b = 1; b <= boxes; ++b) s.i4s(&m.box_entry[b][1], m.box_total[b]);
+  for (int b = 1; b <= boxes; ++b) s.i4s("box_entry", &m.box_entry[b][1], m.box_total[b]);
   for (int l = 1; l <= layers; ++l)
-    for (int b = 1; b <= boxes; ++b) s.i4(m.box_layer[b][l]);
-  node_ints(s, m, [](NodeImage& d) -> int32_t& { return d.far_box; });
+    for (int b = 1; b <= boxes; ++b) s.i4("box_layer", m.box_layer[b][l]);
+  node_ints(s, m, "far_box", [](NodeImage& d) -> int32_t& { return d.far_box; });
   // The superblock entries are 16-bit words: their setters would stop the
   // program on a larger value, so a file that holds one is refused here.
   for (int b = 1; b <= boxes; ++b) {
@@ -648,8 +652,8 @@ void curvi_layout_io(IoMode mode, int unit, int& error, int layer) {
       const int n = curvi_element_points(e, points);
       for (int i = 0; i < n; ++i) {
         int32_t pen = i == 0 ? 0 : 1;
-        s.i4(pen);
-        s.dpt(points[i]);
+        s.i4("pen", pen);
+        s.dpt("points", points[i]);
       }
     }
   }

@@ -104,12 +104,12 @@ bool fail(SectionStream& s, bool capacity) {
 // Items 1 to 12.  False after a failure (already reported).
 bool transfer(SectionStream& s, StringImage& m) {
   const bool reading = s.reading();
-  s.i4(m.count);
+  s.i4("count", m.count);
   if (reading && s.ok() && !(m.count >= 0 && m.count <= kStringMaxStrings)) return fail(s, true);
   if (reading) m.string.assign(m.count + 1, GeometryImage{});
   const int G = m.count;
-  for (int k = 1; k <= G; ++k) s.i4(m.string[k].first_node);
-  for (int k = 1; k <= G; ++k) s.i4(m.string[k].node_count);
+  for (int k = 1; k <= G; ++k) s.i4("string.first_node", m.string[k].first_node);
+  for (int k = 1; k <= G; ++k) s.i4("string.node_count", m.string[k].node_count);
   long long nodes = 0;
   for (int k = 1; k <= G; ++k) nodes += m.string[k].node_count < 0 ? kStringMaxNodes + 1LL : m.string[k].node_count;
   if (reading && s.ok()) {
@@ -123,24 +123,24 @@ bool transfer(SectionStream& s, StringImage& m) {
     }
     m.node.assign(nodes + 1, NodeImage{});
   }
-  for (int k = 1; k <= G; ++k) s.i4(m.string[k].layer);
+  for (int k = 1; k <= G; ++k) s.i4("string.layer", m.string[k].layer);
   if (reading && s.ok())
     for (int k = 1; k <= G; ++k)
       if (m.string[k].layer < 0 || m.string[k].layer > kAquiferMaxLayers) return fail(s, false);
-  for (int k = 1; k <= G; ++k) s.l4(m.string[k].open);
+  for (int k = 1; k <= G; ++k) s.l4("string.open", m.string[k].open);
   for (int k = 1; k <= G; ++k) {
-    s.label(m.string[k].key);
-    s.label(m.string[k].key + 16);
+    s.label("string.key", m.string[k].key);
+    s.label("string.key", m.string[k].key + 16);
   }
-  for (size_t n = 1; n < m.node.size(); ++n) s.dpt(m.node[n].z);
-  for (size_t n = 1; n < m.node.size(); ++n) s.dpt(m.node[n].middle);
-  for (size_t n = 1; n < m.node.size(); ++n) s.l4(m.node[n].tip);
-  for (size_t n = 1; n < m.node.size(); ++n) s.l4(m.node[n].straight);
-  for (size_t n = 1; n < m.node.size(); ++n) s.r8(m.node[n].height);
-  for (size_t n = 1; n < m.node.size(); ++n) s.dpt(m.node[n].gamma);
-  s.r8(m.reserved);
-  s.r8(m.stol);
-  s.i4(m.range);
+  for (size_t n = 1; n < m.node.size(); ++n) s.dpt("node.z", m.node[n].z);
+  for (size_t n = 1; n < m.node.size(); ++n) s.dpt("node.middle", m.node[n].middle);
+  for (size_t n = 1; n < m.node.size(); ++n) s.l4("node.tip", m.node[n].tip);
+  for (size_t n = 1; n < m.node.size(); ++n) s.l4("node.straight", m.node[n].straight);
+  for (size_t n = 1; n < m.node.size(); ++n) s.r8("node.height", m.node[n].height);
+  for (size_t n = 1; n < m.node.size(); ++n) s.dpt("node.gamma", m.node[n].gamma);
+  s.r8("reserved", m.reserved);
+  s.r8("stol", m.stol);
+  s.i4("range", m.range);
   return s.ok();
 }
 

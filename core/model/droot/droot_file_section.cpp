@@ -76,10 +76,10 @@ bool groups_fit(const DrootFileState& d, int layers) {
 
 // Values of the elements n of a group, one transfer of `count` values.
 template <class Field>
-void group_values(SectionStream& s, DrootFileState& d, int first, int count, Field field) {
+void group_values(SectionStream& s, DrootFileState& d, int first, int count, const char* name, Field field) {
   float values[kN + 1];
   for (int i = 0; i < count; ++i) values[i] = field(d.element[first + i]);
-  s.r4s(values, count);
+  s.r4s(name, values, count);
   if (s.reading())
     for (int i = 0; i < count; ++i) field(d.element[first + i]) = values[i];
 }
@@ -98,20 +98,20 @@ void droot_restart_io(IoMode mode, int unit, int& error) {
       counts[(l - 1) * kDrootKinds + k - 1] = d.group_count[k][l];
       firsts[(l - 1) * kDrootKinds + k - 1] = d.group_first[k][l];
     }
-  s.i4s(counts, kDrootKinds * layers);
-  s.i4s(firsts, kDrootKinds * layers);
+  s.i4s("counts", counts, kDrootKinds * layers);
+  s.i4s("firsts", firsts, kDrootKinds * layers);
   int32_t n = d.count;
-  s.i4(n);
+  s.i4("count", n);
   if (!section_count_ok(s, n, kN, "+++NUMBER OF DOUBLE-ROOT ELEMENTS READ FROM RESTART FILE IS " + fmt_i(n, 4),
                         "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kN, 4) + "); I/O ABORTED+++", kIoRefused))
     return;
   int32_t poly_total = d.poly_total;
-  s.i4(poly_total);
+  s.i4("poly_total", poly_total);
   if (!section_count_ok_std(s, poly_total, kDrootCoefCapacity,
                             "+++NUMBER OF VARIABLES IN CENTRAL POLYNOMIALS READ FROM FILE IS ", 5, kIoRefused))
     return;
   int32_t pole_total = d.pole_total;
-  s.i4(pole_total);
+  s.i4("pole_total", pole_total);
   if (!section_count_ok_std(s, pole_total, kDrootCoefCapacity,
                             "+++NUMBER OF VARIABLES IN EXPANSIONS ABOUT POLES READ FROM FILE IS ", 5, kIoRefused))
     return;
@@ -131,17 +131,21 @@ void droot_restart_io(IoMode mode, int unit, int& error) {
     }
   }
 
-  for (int k = 1; k <= n; ++k) s.label(d.element[k].label);
+  for (int k = 1; k <= n; ++k) s.label("element.label", d.element[k].label);
   static Columns c;
   if (!s.reading()) to_columns(d, c);
-  s.pts(&c.z1[1], n);
-  s.pts(&c.z2[1], n);
-  for (int32_t* v : {c.ncp, c.npoly, c.npole, c.order}) s.i4s(&v[1], n);
-  s.r4s(&c.pole_radius[1], n);
-  for (int32_t* v : {c.poly_first, c.pole_first, c.kind, c.layer}) s.i4s(&v[1], n);
+  s.pts("z1", &c.z1[1], n);
+  s.pts("z2", &c.z2[1], n);
+  for (auto [name, v] :
+       {named("ncp", c.ncp), named("npoly", c.npoly), named("npole", c.npole), named("order", c.order)})
+    s.i4s(name, &v[1], n);
+  s.r4s("pole_radius", &c.pole_radius[1], n);
+  for (auto [name, v] : {named("poly_first", c.poly_first), named("pole_first", c.pole_first), named("kind", c.kind),
+                         named("layer", c.layer)})
+    s.i4s(name, &v[1], n);
   if (s.reading()) from_columns(c, d);
-  s.r4s(&d.poly_coef[1], poly_total);
-  s.pts(&d.pole_coef[1], pole_total);
+  s.r4s("poly_coef", &d.poly_coef[1], poly_total);
+  s.pts("pole_coef", &d.pole_coef[1], pole_total);
 
   // Cracks in table order: the crack groups of the layers one after the
   // other, as the sort leaves them.
@@ -155,7 +159,7 @@ void droot_restart_io(IoMode mode, int unit, int& error) {
       const DrootElement& e = d.element[cracks[i]];
       values[i] = field == 0 ? e.transmissivity : field == 1 ? e.width : e.porosity;
     }
-    s.r4s(values, k_total);
+    s.r4s("values", values, k_total);
     if (!s.reading()) continue;
     for (int i = 0; i < k_total; ++i) {
       DrootElement& e = d.element[cracks[i]];
@@ -165,14 +169,14 @@ void droot_restart_io(IoMode mode, int unit, int& error) {
   for (int l = 1; l <= layers; ++l) {
     const int canals = d.group_count[kDrootCanal][l], canal = d.group_first[kDrootCanal][l];
     if (canals > 0) {
-      group_values(s, d, canal, canals, [](DrootElement& e) -> float& { return e.reserved; });
-      group_values(s, d, canal, canals, [](DrootElement& e) -> float& { return e.head; });
+      group_values(s, d, canal, canals, "reserved", [](DrootElement& e) -> float& { return e.reserved; });
+      group_values(s, d, canal, canals, "head", [](DrootElement& e) -> float& { return e.head; });
     }
     const int walls = d.group_count[kDrootLeakyWall][l], wall = d.group_first[kDrootLeakyWall][l];
     if (walls > 0) {
-      group_values(s, d, wall, walls, [](DrootElement& e) -> float& { return e.resistance; });
-      group_values(s, d, wall, walls, [](DrootElement& e) -> float& { return e.width; });
-      group_values(s, d, wall, walls, [](DrootElement& e) -> float& { return e.porosity; });
+      group_values(s, d, wall, walls, "resistance", [](DrootElement& e) -> float& { return e.resistance; });
+      group_values(s, d, wall, walls, "width", [](DrootElement& e) -> float& { return e.width; });
+      group_values(s, d, wall, walls, "porosity", [](DrootElement& e) -> float& { return e.porosity; });
     }
   }
   if (!s.reading() || !s.ok()) return;
@@ -182,8 +186,8 @@ void droot_restart_io(IoMode mode, int unit, int& error) {
 void droot_settings_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   float radius = droot_radius(), tol = droot_tol();
-  s.r4(radius);
-  s.r4(tol);
+  s.r4("radius", radius);
+  s.r4("tol", tol);
   if (!s.reading() || !s.ok()) return;
   // The file's strengths were solved with these values: no change.
   if (!droot_settings_take(radius, tol)) section_inconsistent(s, "DROOT");

@@ -347,8 +347,8 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   StepTables& t = steps();
   int32_t elements = droot_count(), pass = t.heads_pass;
-  s.i4(elements);
-  s.i4(pass);
+  s.i4("elements", elements);
+  s.i4("pass", pass);
   if (s.reading() && s.ok() && elements != droot_count()) {
     section_inconsistent(s, "DROOT");
     return;
@@ -356,10 +356,10 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error) {
   if (!s.reading()) {
     for (int n = 1; n <= elements && s.ok(); ++n) {
       int32_t count = t.heads[n];
-      s.i4(count);
+      s.i4("count", count);
       for (int k = 1; k <= count; ++k) {
-        s.dpt(t.head_at[n][k]);
-        s.r8(t.head[n][k]);
+        s.dpt("head_at", t.head_at[n][k]);
+        s.r8("head", t.head[n][k]);
       }
     }
     return;
@@ -373,14 +373,14 @@ void droot_steps_heads_io(IoMode mode, int unit, int& error) {
   std::vector<Heads> read(static_cast<size_t>(std::max(elements, 0)) + 1);
   for (int n = 1; n <= elements && s.ok(); ++n) {
     Heads& h = read[static_cast<size_t>(n)];
-    s.i4(h.count);
+    s.i4("count", h.count);
     if (s.ok() && (h.count < 0 || h.count > kDrootMaxSteps)) {
       section_inconsistent(s, "DROOT");
       return;
     }
     for (int k = 1; k <= h.count; ++k) {
-      s.dpt(h.at[k]);
-      s.r8(h.head[k]);
+      s.dpt("at", h.at[k]);
+      s.r8("head", h.head[k]);
     }
   }
   if (!s.ok()) return;

@@ -10,6 +10,7 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "framework/model_changes.h"
+#include "framework/section_io.h"
 #include "records/record_layer.h"
 
 namespace {
@@ -113,11 +114,12 @@ void time_get_save_name(int& length, std::string& name) {
 }
 
 void time_header_transfer(IoMode mode, int unit, int& error) {
-  io_rec_xfer8b(g_core.time, unit, mode, error);
-  io_rec_xfer8b(g_core.file_time, unit, mode, error);
-  io_rec_xfer4b(g_core.step_count, unit, mode, error);
-  io_rec_xfer4b(g_core.step, unit, mode, error);
-  io_rec_xfer8b(g_core.step_length, unit, mode, error);
+  SectionStream s{mode, unit, error};
+  s.r8("time", g_core.time);
+  s.r8("file_time", g_core.file_time);
+  s.i4("step_count", g_core.step_count);
+  s.i4("step", g_core.step);
+  s.r8("step_length", g_core.step_length);
 }
 
 void field_set_grid_elevation(float elevation, bool top, bool base) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@
 #include "records/record_layer.h"
 
 // One stream's unit, mode and error flag, as every transfer needs them.
+// Each transfer names the field it moves (`name`): a write made while a
+// SectionListing is open on the thread also enters the values there under
+// that name.
 struct SectionStream {
   IoMode mode;
   int unit;
@@ -26,23 +30,64 @@ struct SectionStream {
   bool reading() const { return mode == kIoRead; }
   bool ok() const { return error == 0; }
 
-  void i4(int32_t& v) { io_rec_xfer4b(v, unit, mode, error); }
-  void r4(float& v) { io_rec_xfer4d(v, unit, mode, error); }
-  void r8(double& v) { io_rec_xfer8b(v, unit, mode, error); }
-  void l4(bool& v) { io_rec_xfer4f(v, unit, mode, error); }
-  void pt(PointSp& v) { io_rec_xfer8d(v, unit, mode, error); }
-  void dpt(PointDp& v) { io_rec_xfer16b(v, unit, mode, error); }
-  void i4s(int32_t* v, int n) { io_rec_xfer4(v, n, unit, mode, error); }
-  void r4s(float* v, int n) { io_rec_xfer4c(v, n, unit, mode, error); }
-  void r8s(double* v, int n) { io_rec_xfer8(v, n, unit, mode, error); }
-  void l4s(bool* v, int n) { io_rec_xfer4e(v, n, unit, mode, error); }
-  void pts(PointSp* v, int n) { io_rec_xfer8c(v, n, unit, mode, error); }
-  void dpts(PointDp* v, int n) { io_rec_xfer16(v, n, unit, mode, error); }
+  void i4(const char* name, int32_t& v) { i4s(name, &v, 1); }
+  void r4(const char* name, float& v) { r4s(name, &v, 1); }
+  void r8(const char* name, double& v) { r8s(name, &v, 1); }
+  void l4(const char* name, bool& v) { l4s(name, &v, 1); }
+  void pt(const char* name, PointSp& v) { pts(name, &v, 1); }
+  void dpt(const char* name, PointDp& v) { dpts(name, &v, 1); }
+  void i4s(const char* name, int32_t* v, int n);
+  void r4s(const char* name, float* v, int n);
+  void r8s(const char* name, double* v, int n);
+  void l4s(const char* name, bool* v, int n);
+  void pts(const char* name, PointSp* v, int n);
+  void dpts(const char* name, PointDp* v, int n);
 
   // A 16-character label as four single transfers of four characters each
   // (character 1 in the lowest byte of the first word).
-  void label(char* text16);
+  void label(const char* name, char* text16);
 };
+
+// The listing of the sections a SAVE writes while it is open (on the
+// thread that opens it): one line per value, "<part>: <field> <index> =
+// <value>", the part being the one last named by section_listing_part, the
+// index counting the field's values in that part from 1.  The values stand
+// under the names of the fields that hold them in the tables, whatever
+// their order in the file, so that two listings of one model are alike only
+// when every field holds the same value.
+class SectionListing {
+ public:
+  SectionListing();
+  ~SectionListing();
+  SectionListing(const SectionListing&) = delete;
+  SectionListing& operator=(const SectionListing&) = delete;
+
+  const std::string& text() const { return text_; }
+
+ private:
+  friend struct SectionListingEntry;
+  std::string text_;
+  std::string part_;
+  std::map<std::string, int> counts_;
+  SectionListing* outer_ = nullptr;
+};
+
+// The part of the file whose fields a listing names next (a family's name).
+void section_listing_part(const char* part);
+// Enters a value that a write moves without a section's stream.
+void section_listing_add(const char* name, PointDp value);
+
+// A field with the name a section gives it, for the loops that move several
+// fields of one type: the name goes with the field wherever the loop puts it.
+template <typename T>
+struct NamedField {
+  const char* name;
+  T* field;
+};
+template <typename T>
+NamedField<T> named(const char* name, T* field) {
+  return {name, field};
+}
 
 // On reading: true when 0 <= count <= capacity.  Otherwise writes the
 // lines (one, or two when `second` is not empty) as one error message,

@@ -27,29 +27,27 @@ void given_restart_io(IoMode mode, int unit, int& error) {
   const int layers = aquifer_layer_count();
 
   int32_t ponds = g.pond_count;
-  s.i4(ponds);
+  s.i4("ponds", ponds);
   if (!section_count_ok(s, ponds, kGivenMaxPonds,
                         "+++NUMBER OF PONDS READ FROM RESTART FILE IS " + fmt_i(ponds, 5),
                         "AND EXCEEDS MACIMUM ALLOWABLE NUMBER (" + fmt_i(kGivenMaxPonds, 5) + "); I/O ABORTED+++", kIoRefused))
     return;
   g.pond_count = ponds;
-  s.r4(g.rain);
-  s.pt(g.rain_centre);
-  // The file keeps the angles of the first four layers only.
-  float shape[7] = {g.rain_a2, g.rain_b2, g.rain_angle, g.uniflow_angle[1], g.uniflow_angle[2], g.uniflow_angle[3],
-                    g.uniflow_angle[4]};
-  s.r4s(shape, 7);
-  s.pts(&g.uniflow_dir[1], layers);
-  s.r4s(&g.uniflow[1], layers);
-  s.pts(&g.pond_z[1], ponds);
-  s.r4s(&g.pond_radius[1], ponds);
-  s.r4s(&g.pond_rate[1], ponds);
+  s.r4("rain", g.rain);
+  s.pt("rain_centre", g.rain_centre);
+  // The rain's shape, then the angles of the uniform flow: the file keeps
+  // those of the first four layers only.
+  for (auto [name, v] : {named("rain_a2", &g.rain_a2), named("rain_b2", &g.rain_b2), named("rain_angle", &g.rain_angle),
+                         named("uniflow_angle1", &g.uniflow_angle[1]), named("uniflow_angle2", &g.uniflow_angle[2]),
+                         named("uniflow_angle3", &g.uniflow_angle[3]), named("uniflow_angle4", &g.uniflow_angle[4])})
+    s.r4(name, *v);
+  s.pts("uniflow_dir", &g.uniflow_dir[1], layers);
+  s.r4s("uniflow", &g.uniflow[1], layers);
+  s.pts("pond_z", &g.pond_z[1], ponds);
+  s.r4s("pond_radius", &g.pond_radius[1], ponds);
+  s.r4s("pond_rate", &g.pond_rate[1], ponds);
   if (!s.reading() || !s.ok()) return;
 
-  g.rain_a2 = shape[0];
-  g.rain_b2 = shape[1];
-  g.rain_angle = shape[2];
-  for (int l = 1; l <= 4; ++l) g.uniflow_angle[l] = shape[2 + l];
   // The angles of layers 5 and 6 follow from their directions, e^(-i angle),
   // which the file does hold: without this they would keep whatever the
   // model had before the read.
@@ -77,6 +75,6 @@ void given_layout_io(IoMode mode, int unit, int& error, int layer) {
     given_pond_get(i, centre, radius, rate);
     layout_record(s, -2, PointSp(static_cast<float>(centre.real()), static_cast<float>(centre.imag())));
     float r = static_cast<float>(radius);
-    s.r4(r);
+    s.r4("pond_radius", r);
   }
 }

@@ -18,9 +18,9 @@ void ref_restart_io(IoMode mode, int unit, int& error) {
     // (ref_constants_io).
     constant[l] = static_cast<float>(ref_constant_get(l));
   }
-  s.r4s(&head[1], layers);
-  s.pts(&point[1], layers);
-  s.r4s(&constant[1], layers);
+  s.r4s("head", &head[1], layers);
+  s.pts("point", &point[1], layers);
+  s.r4s("constant", &constant[1], layers);
   if (!s.reading() || !s.ok()) return;
   // The file holds the layers in use: the layers below them have no
   // reference point in the model read (the last model's would outlive it).
@@ -35,7 +35,7 @@ void ref_constants_io(IoMode mode, int unit, int& error) {
   const int layers = aquifer_layer_count();
   double constant[kAquiferMaxLayers + 1] = {};
   for (int l = 1; l <= layers; ++l) constant[l] = ref_constant_get(l);
-  s.r8s(&constant[1], layers);
+  s.r8s("constant", &constant[1], layers);
   if (!s.reading() || !s.ok()) return;
   // Each is the constant of the reference section before its rounding to
   // single precision: a file whose two do not agree is damaged.

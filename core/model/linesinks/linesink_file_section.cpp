@@ -49,7 +49,7 @@ void linesink_restart_io(IoMode mode, int unit, int& error) {
   const int layers = aquifer_layer_count();
 
   int32_t n = t.count;
-  s.i4(n);
+  s.i4("count", n);
   if (!section_count_ok_std(s, n, kLinesinkCapacity, "+++NUMBER OF LINE-SINKS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return;
   t.count = n;
@@ -58,19 +58,21 @@ void linesink_restart_io(IoMode mode, int unit, int& error) {
     for (auto& kind : t.kind_count)
       for (int& c : kind) c = 0;
   }
-  for (int kind = 1; kind <= kKinds; ++kind) s.i4s(&t.kind_count[kind][1], layers);
+  for (int kind = 1; kind <= kKinds; ++kind) s.i4s("kind_count", &t.kind_count[kind][1], layers);
   if (s.reading() && s.ok() && !counts_fit(t, layers)) {
     section_inconsistent(s, "LINESINK");
     return;
   }
   for (int kind = 1; kind <= kKinds; ++kind)
-    for (int l = 1; l <= layers; ++l) s.i4s(&t.kind_list[kind][l][1], t.kind_count[kind][l]);
-  for (PointSp* z : {t.z1, t.z2, t.zmid}) s.pts(&z[1], n);
-  for (float* v : {t.strength, t.length, t.resistance, t.resistance2, t.sep_head, t.head, t.extra_value, t.width})
-    s.r4s(&v[1], n);
-  for (int k = 1; k <= n; ++k) s.label(t.label[k]);
-  s.r4(t.sbfar);
-  s.i4s(&t.layer[1], n);
+    for (int l = 1; l <= layers; ++l) s.i4s("kind_list", &t.kind_list[kind][l][1], t.kind_count[kind][l]);
+  for (auto [name, z] : {named("z1", t.z1), named("z2", t.z2), named("zmid", t.zmid)}) s.pts(name, &z[1], n);
+  for (auto [name, v] : {named("strength", t.strength), named("length", t.length), named("resistance", t.resistance),
+                         named("resistance2", t.resistance2), named("sep_head", t.sep_head), named("head", t.head),
+                         named("extra_value", t.extra_value), named("width", t.width)})
+    s.r4s(name, &v[1], n);
+  for (int k = 1; k <= n; ++k) s.label("label", t.label[k]);
+  s.r4("sbfar", t.sbfar);
+  s.i4s("layer", &t.layer[1], n);
   near_box_tables_io(s, n, *near, "LINESINK");
   if (!s.reading() || !s.ok()) return;
   if (!linesink_file_state_set(t)) {
@@ -85,7 +87,7 @@ void linesink_restart_io(IoMode mode, int unit, int& error) {
 void linesink_marks_io(IoMode mode, int unit, int& error) {
   SectionStream s{mode, unit, error};
   bool nonlinear = linesink_nonlinear();
-  s.l4(nonlinear);
+  s.l4("nonlinear", nonlinear);
   if (s.reading() && s.ok()) linesink_nonlinear_take(nonlinear);
 }
 

@@ -6,15 +6,18 @@
 #include "bridge/gui.h"
 #include "framework/core_state.h"
 #include "framework/family.h"
+#include "framework/section_io.h"
 #include "positions/model_origin.h"
 #include "records/record_layer.h"
 #include "solve/solve.h"
 #include "solve/superblock.h"
 
 void io_solution_transfer(IoMode mode, int unit, int& error) {
+  section_listing_part("time");
   time_header_transfer(mode, unit, error);
   for (const Family* f : family_solution_sections()) {
     if (error != 0) break;
+    section_listing_part(f->name);
     if (f->restart_io) f->restart_io(mode, unit, error);
   }
   if (mode != kIoRead || error != 0) return;
@@ -56,6 +59,7 @@ bool trailer_block_begins(int32_t mark, IoMode mode, int unit, int& error) {
 // the marks as they stand.
 void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
   if (!trailer_block_begins(kMarksMark, mode, unit, error)) return;
+  section_listing_part("marks");
   family_trailer_marks_io(mode, unit, error);
 }
 
@@ -64,17 +68,23 @@ void io_solution_marks_transfer(IoMode mode, int unit, int& error) {
 // reads as it always did.
 void io_solution_constants_transfer(IoMode mode, int unit, int& error) {
   if (!trailer_block_begins(kConstantsMark, mode, unit, error)) return;
+  section_listing_part("constants");
   family_trailer_constants_io(mode, unit, error);
 }
 }  // namespace
 
 void io_solution_settings_transfer(IoMode mode, int unit, int& error) {
-  if (trailer_block_begins(kSettingsMark, mode, unit, error)) family_trailer_settings_io(mode, unit, error);
+  if (!trailer_block_begins(kSettingsMark, mode, unit, error)) return;
+  section_listing_part("settings");
+  family_trailer_settings_io(mode, unit, error);
 }
 
 void io_solution_trailer_transfer(IoMode mode, int unit, int& error, PointDp& origin) {
   io_solution_settings_transfer(mode, unit, error);
+  section_listing_part("origin");
+  if (mode == kIoWrite && error == 0) section_listing_add("origin", origin);
   model_origin_transfer(origin, mode, unit, error);
+  section_listing_part("superblock switch");
   sblock_switch_transfer(mode, unit, error);
   io_solution_marks_transfer(mode, unit, error);
   io_solution_constants_transfer(mode, unit, error);

@@ -482,29 +482,29 @@ bool failure(SectionStream& s, const std::string& first, const std::string& seco
 // Moves the items in the file's order with the checks between them; false
 // when a check failed (the message written, error -2).
 bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int layers, int boundaries, int steps) {
-  s.i4(f.nv);
-  s.i4(f.nk);
+  s.i4("nv", f.nv);
+  s.i4("nk", f.nk);
   if (!section_count_ok_std(s, f.nv, kNV, "+++NUMBER OF MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
-  s.i4(f.nc);
+  s.i4("nc", f.nc);
   if (!section_count_ok_std(s, f.nc, kNC, "+++NUMBER OF MLAREA-POLYGONS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
-  s.i4s(&f.contour_sides[1], f.nc);
+  s.i4s("contour_sides", &f.contour_sides[1], f.nc);
   if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
-  s.i4(f.given_total);
-  s.i4(f.resist_total);
-  s.i4(f.nk);  // item 7 repeats item 2; the second value counts
+  s.i4("given_total", f.given_total);
+  s.i4("resist_total", f.resist_total);
+  s.i4("nk", f.nk);  // item 7 repeats item 2; the second value counts
   if (!section_count_ok_std(s, f.nk, kNK, "+++NUMBER OF CONSTANT MLAREA-ELEMENTS READ FROM RESTART FILE IS ", 5, kIoRefused))
     return false;
   for (int l = 1; l <= layers; ++l)
     for (int b = 1; b <= 2; ++b) {
-      s.i4(f.given_count[l][b]);
-      s.i4(f.const_count[l][b]);
-      s.i4(f.resist_count[l][b]);
-      s.i4(f.mresist_count[l][b]);
+      s.i4("given_count", f.given_count[l][b]);
+      s.i4("const_count", f.const_count[l][b]);
+      s.i4("resist_count", f.resist_count[l][b]);
+      s.i4("mresist_count", f.mresist_count[l][b]);
     }
-  for (int sb = 1; sb <= boundaries; ++sb) s.i4(f.leaky_count[sb]);
+  for (int sb = 1; sb <= boundaries; ++sb) s.i4("leaky_count", f.leaky_count[sb]);
   // Every list count bounds a transfer into its list.
   if (s.reading() && s.ok()) {
     for (int l = 1; l <= layers; ++l)
@@ -522,41 +522,41 @@ bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int laye
       }
   }
   for (int b = 1; b <= 2; ++b)
-    for (int l = 1; l <= layers; ++l) s.i4s(&f.jmlptrs[l][b][1], f.given_count[l][b]);
+    for (int l = 1; l <= layers; ++l) s.i4s("jmlptrs", &f.jmlptrs[l][b][1], f.given_count[l][b]);
   for (int b = 1; b <= 2; ++b)
-    for (int l = 1; l <= layers; ++l) s.i4s(&f.jmlptrr[l][b][1], f.resist_count[l][b]);
+    for (int l = 1; l <= layers; ++l) s.i4s("jmlptrr", &f.jmlptrr[l][b][1], f.resist_count[l][b]);
   for (int b = 1; b <= 2; ++b)
-    for (int l = 1; l <= layers; ++l) s.i4s(&f.jmlptrmr[l][b][1], f.mresist_count[l][b]);
+    for (int l = 1; l <= layers; ++l) s.i4s("jmlptrmr", &f.jmlptrmr[l][b][1], f.mresist_count[l][b]);
   for (int b = 1; b <= 2; ++b)
-    for (int l = 1; l <= layers; ++l) s.i4s(&f.jmlptrsc[l][b][1], f.const_count[l][b]);
-  for (int sb = 1; sb <= boundaries; ++sb) s.i4s(&f.jmlptrl[sb][1], f.leaky_count[sb]);
-  for (double& v : f.settings6) s.r8(v);
-  s.r8s(&f.given_strength[1], f.nv);
-  s.r8s(&f.strength[1], f.nv);
-  s.i4s(&f.jmlsumofsides[1], f.nc);
-  s.r8s(&f.const_strength[1], f.nk);
-  s.r8s(&f.contour_strength[1], f.nc);
-  s.dpts(&f.point[1], f.nv);
-  s.dpts(&f.const_point[1], f.nk);
-  s.dpts(&f.centre[1], f.nc);
-  for (int k = 1; k <= 2; ++k) s.r8s(&f.resistance[k][1], f.nv);
-  s.l4s(&f.at_data[1], f.nv);
-  s.r8s(&f.mres_extra[1], f.nv);
-  for (int k = 1; k <= 2; ++k) s.r8s(&f.head[k][1], f.nv);
-  for (int k = 1; k <= 2; ++k) s.r8s(&f.head_potential[k][1], f.nv);
-  s.r8s(&f.thickness[1], f.nv);
-  s.r8s(&f.porosity[1], f.nv);
-  s.l4(f.solution_flag);
-  for (int v = 1; v <= f.nv; ++v) s.label(f.label[v]);
-  for (int e = 1; e <= f.nk; ++e) s.label(f.const_label[e]);
-  s.i4s(&f.jmlcont[1], f.nv);
+    for (int l = 1; l <= layers; ++l) s.i4s("jmlptrsc", &f.jmlptrsc[l][b][1], f.const_count[l][b]);
+  for (int sb = 1; sb <= boundaries; ++sb) s.i4s("jmlptrl", &f.jmlptrl[sb][1], f.leaky_count[sb]);
+  for (double& v : f.settings6) s.r8("settings6", v);
+  s.r8s("given_strength", &f.given_strength[1], f.nv);
+  s.r8s("strength", &f.strength[1], f.nv);
+  s.i4s("jmlsumofsides", &f.jmlsumofsides[1], f.nc);
+  s.r8s("const_strength", &f.const_strength[1], f.nk);
+  s.r8s("contour_strength", &f.contour_strength[1], f.nc);
+  s.dpts("point", &f.point[1], f.nv);
+  s.dpts("const_point", &f.const_point[1], f.nk);
+  s.dpts("centre", &f.centre[1], f.nc);
+  for (int k = 1; k <= 2; ++k) s.r8s("resistance", &f.resistance[k][1], f.nv);
+  s.l4s("at_data", &f.at_data[1], f.nv);
+  s.r8s("mres_extra", &f.mres_extra[1], f.nv);
+  for (int k = 1; k <= 2; ++k) s.r8s("head", &f.head[k][1], f.nv);
+  for (int k = 1; k <= 2; ++k) s.r8s("head_potential", &f.head_potential[k][1], f.nv);
+  s.r8s("thickness", &f.thickness[1], f.nv);
+  s.r8s("porosity", &f.porosity[1], f.nv);
+  s.l4("solution_flag", f.solution_flag);
+  for (int v = 1; v <= f.nv; ++v) s.label("label", f.label[v]);
+  for (int e = 1; e <= f.nk; ++e) s.label("const_label", f.const_label[e]);
+  s.i4s("jmlcont", &f.jmlcont[1], f.nv);
   // The layers of the contours (one per contour).
-  s.i4s(&f.jmlcontlay[1], f.nc);
-  s.i4s(&f.jmlbnptrcont[1], f.nc);
-  s.i4s(f.rows, 4);
-  s.i4s(&f.jmlcontrow[1], f.nv);
-  s.i4s(&f.jmlcontc[1], f.nk);
-  s.i4s(&f.jmladconstcont[1], f.nc);
+  s.i4s("jmlcontlay", &f.jmlcontlay[1], f.nc);
+  s.i4s("jmlbnptrcont", &f.jmlbnptrcont[1], f.nc);
+  s.i4s("rows", f.rows, 4);
+  s.i4s("jmlcontrow", &f.jmlcontrow[1], f.nv);
+  s.i4s("jmlcontc", &f.jmlcontc[1], f.nk);
+  s.i4s("jmladconstcont", &f.jmladconstcont[1], f.nc);
   if (s.reading() && s.ok()) {
     for (int q = 1; q <= f.nc; ++q)
       if (f.contour_sides[q] > kVarelPolygonSides)
@@ -567,10 +567,10 @@ bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int laye
       return failure(s, "+++THE TOTAL NUMBER OF SIDES READ FROM THE RESTART FILE IS " + fmt_i(sides, 8),
                      "   AND IS LARGER THAN THE MAXIMUM OF " + fmt_i(kVarelSideCapacity, 8) + "I/O ABORTED+++");
   }
-  s.r8(f.node_tolerance);
-  s.i4(f.far_terms);
-  s.i4(f.far_zm_terms);
-  s.i4(f.contour_far_terms);
+  s.r8("node_tolerance", f.node_tolerance);
+  s.i4("far_terms", f.far_terms);
+  s.i4("far_zm_terms", f.far_zm_terms);
+  s.i4("contour_far_terms", f.contour_far_terms);
   if (s.reading() && s.ok()) {
     if (f.far_terms > kVarelFarTermsMax)
       return failure(s, "+++THE NUMBER OF FAR-FIELD TERMS READ IS LARGER THAN THE    MAXIMUM OF",
@@ -579,35 +579,35 @@ bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int laye
       return failure(s, "+++THE NUMBER OF FAR-FIELD TERMS FOR THE CONSTANT COMPONENT READ IS ",
                      "   LARGER THAN THE MAXIMUM OF " + fmt_i(kVarelFarTermsMax, 6) + " IO ABORTED+++");
   }
-  s.i4(f.max_terms);
-  s.l4(f.lkup);
-  s.l4(f.top);
-  for (bool& d : f.draw) s.l4(d);
-  s.i4(f.approx_degree);
-  s.r8(f.approx_node_factor);
-  s.l4(f.approx_mode);
-  s.i4s(&f.jmltype[1], f.nv);
-  s.l4s(&f.off_flag[1], f.nv);
-  s.i4s(&f.contour_off_points[1], f.nc);
-  s.i4(f.np);
+  s.i4("max_terms", f.max_terms);
+  s.l4("lkup", f.lkup);
+  s.l4("top", f.top);
+  for (bool& d : f.draw) s.l4("draw", d);
+  s.i4("approx_degree", f.approx_degree);
+  s.r8("approx_node_factor", f.approx_node_factor);
+  s.l4("approx_mode", f.approx_mode);
+  s.i4s("jmltype", &f.jmltype[1], f.nv);
+  s.l4s("off_flag", &f.off_flag[1], f.nv);
+  s.i4s("contour_off_points", &f.contour_off_points[1], f.nc);
+  s.i4("np", f.np);
   if (!section_count_ok(s, f.np, kNP, "+++NUMBER OF PARAMETER ESTIMATION POINTS READ FROM RESTART FILE IS " + fmt_i(f.np, 5),
                         "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNP, 5) + "); I/O ABORTED+++", kIoRefused))
     return false;
-  s.l4s(&f.extra_term_flag[1], f.nc);
-  s.dpts(&f.pa_point[1], f.np);
-  s.r8s(&f.pa_value[1], f.np);
-  s.i4s(&f.pa_layer[1], f.np);
-  s.i4s(&f.jmlpacont[1], f.np);
-  s.i4s(&f.contour_pa_count[1], f.nc);
+  s.l4s("extra_term_flag", &f.extra_term_flag[1], f.nc);
+  s.dpts("pa_point", &f.pa_point[1], f.np);
+  s.r8s("pa_value", &f.pa_value[1], f.np);
+  s.i4s("pa_layer", &f.pa_layer[1], f.np);
+  s.i4s("jmlpacont", &f.jmlpacont[1], f.np);
+  s.i4s("contour_pa_count", &f.contour_pa_count[1], f.nc);
   for (int q = 1; q <= f.nc; ++q) {
     if (s.reading() && s.ok() && (f.contour_pa_count[q] < 0 || f.contour_pa_count[q] > f.np)) {
       section_inconsistent(s, "VAREL");
       return false;
     }
-    s.i4s(&f.jmlpaptr[q][1], f.contour_pa_count[q]);
+    s.i4s("jmlpaptr", &f.jmlpaptr[q][1], f.contour_pa_count[q]);
   }
   if (f.approx_mode) {
-    s.i4s(f.totals, 3);
+    s.i4s("totals", f.totals, 3);
     const int capacities[3] = {kVarelSumApprox1Capacity, kVarelSumApproxCapacity, kVarelSumFarCapacity};
     for (int i = 0; i < 3; ++i)
       if (s.reading() && s.ok() && (f.totals[i] < 0 || f.totals[i] > capacities[i])) {
@@ -619,22 +619,22 @@ bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int laye
       sums.approx_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[1])), PointDp());
       sums.far_sum.assign(static_cast<std::size_t>(std::max(0, f.totals[2])), PointDp());
     }
-    s.dpts(sums.approx1_sum.data(), f.totals[0]);
-    s.dpts(sums.approx_sum.data(), f.totals[1]);
-    s.dpts(sums.far_sum.data(), f.totals[2]);
-    s.r8s(&f.strength_integral[1], f.nc);
-    s.i4s(&f.contour_kind[1], f.nc);
-    s.i4s(&f.contour_boundary[1], f.nc);
-    s.i4s(f.work_sizes, 3);
+    s.dpts("approx1_sum", sums.approx1_sum.data(), f.totals[0]);
+    s.dpts("approx_sum", sums.approx_sum.data(), f.totals[1]);
+    s.dpts("far_sum", sums.far_sum.data(), f.totals[2]);
+    s.r8s("strength_integral", &f.strength_integral[1], f.nc);
+    s.i4s("contour_kind", &f.contour_kind[1], f.nc);
+    s.i4s("contour_boundary", &f.contour_boundary[1], f.nc);
+    s.i4s("work_sizes", f.work_sizes, 3);
   }
-  s.i4(f.nr);
+  s.i4("nr", f.nr);
   if (!section_count_ok(s, f.nr, kNR, "+++NUMBER OF STORAGE RECORDS READ FROM RESTART FILE IS " + fmt_i(f.nr, 5),
                         "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kNR, 5) + "); I/O ABORTED+++", kIoRefused))
     return false;
-  s.i4s(&f.storage_count[1], layers);
-  s.r8s(&f.step_point_strength[1], f.nr);
-  s.r8s(&f.step_contour_strength[1], f.nc);
-  s.i4s(f.storage_rows, 2);
+  s.i4s("storage_count", &f.storage_count[1], layers);
+  s.r8s("step_point_strength", &f.step_point_strength[1], f.nr);
+  s.r8s("step_contour_strength", &f.step_contour_strength[1], f.nc);
+  s.i4s("storage_rows", f.storage_rows, 2);
   // The time steps of the series: the number of steps in force, which the
   // file's head carries; the series hold 75 steps.
   if (s.reading() && s.ok() && (steps < 0 || steps > kNT) && f.nr > 0) {
@@ -643,14 +643,14 @@ bool transfer(SectionStream& s, VarelFileState& f, VarelFileSums& sums, int laye
   }
   const int runs = std::min(std::max(steps, 0), kNT) + 1;
   for (int r = 1; r <= f.nr; ++r) {
-    s.r8s(f.yield[r], runs);
-    s.r8s(f.rate[r], runs);
-    s.r8s(f.flux[r], runs);
-    s.r8s(f.head_steps[r], runs);
+    s.r8s("yield", f.yield[r], runs);
+    s.r8s("rate", f.rate[r], runs);
+    s.r8s("flux", f.flux[r], runs);
+    s.r8s("head_steps", f.head_steps[r], runs);
   }
   for (int l = 1; l <= layers; ++l) {
-    s.i4s(&f.storage_list[l][1], f.nr);
-    s.i4s(&f.storage_record[l][1], f.nr);
+    s.i4s("storage_list", &f.storage_list[l][1], f.nr);
+    s.i4s("storage_record", &f.storage_record[l][1], f.nr);
   }
   return s.ok();
 }

@@ -6,6 +6,7 @@
 
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "framework/section_io.h"
 #include "records/record_layer.h"
 #include "warel/warel_tables.h"
 
@@ -78,13 +79,14 @@ bool fits_tables(const SideStore& s) {
 }
 
 void transfer_arrays(SideStore& s, int unit, IoMode mode, int& error) {
-  io_rec_xfer16(s.near_a.data(), static_cast<int>(s.len_a), unit, mode, error);
-  io_rec_xfer16(s.near_b.data(), static_cast<int>(s.len_b), unit, mode, error);
-  io_rec_xfer16(s.far.data(), static_cast<int>(s.len_f), unit, mode, error);
-  io_rec_xfer8(s.end_lo.data(), static_cast<int>(s.len_s), unit, mode, error);
-  io_rec_xfer8(s.end_hi.data(), static_cast<int>(s.len_s), unit, mode, error);
-  io_rec_xfer4(s.flag_lo.data(), static_cast<int>(s.len_s), unit, mode, error);
-  io_rec_xfer4(s.flag_hi.data(), static_cast<int>(s.len_s), unit, mode, error);
+  SectionStream io{mode, unit, error};
+  io.dpts("near_a", s.near_a.data(), static_cast<int>(s.len_a));
+  io.dpts("near_b", s.near_b.data(), static_cast<int>(s.len_b));
+  io.dpts("far", s.far.data(), static_cast<int>(s.len_f));
+  io.r8s("end_lo", s.end_lo.data(), static_cast<int>(s.len_s));
+  io.r8s("end_hi", s.end_hi.data(), static_cast<int>(s.len_s));
+  io.i4s("flag_lo", s.flag_lo.data(), static_cast<int>(s.len_s));
+  io.i4s("flag_hi", s.flag_hi.data(), static_cast<int>(s.len_s));
 }
 
 }  // namespace

@@ -22,9 +22,9 @@
 
 namespace {
 
-void i4_bool(SectionStream& s, bool& v) {
+void i4_bool(SectionStream& s, const char* name, bool& v) {
   int32_t w = v ? -1 : 0;
-  s.i4(w);
+  s.i4(name, w);
   if (s.reading()) v = (w & 1) != 0;
 }
 
@@ -34,7 +34,7 @@ void i4_bool(SectionStream& s, bool& v) {
 
 bool bessel_counts(SectionStream& s, BesselTablesState& b) {
   int32_t ne = b.count;
-  s.i4(ne);
+  s.i4("ne", ne);
   if (s.reading() && s.ok() && (ne < 0 || ne > kBesselMaxWells)) {
     msg_put(1, "+++NUMBER OF BESSEL-WELL ELEMENTS READ FROM RESTART FILE IS " + fmt_i(ne, 4));
     msg_put(2, "AND EXCEEDS MAXIMUM ALLOWABLE NUMBER (" + fmt_i(kBesselMaxWells, 4) + "); I/O ABORTED+++");
@@ -46,7 +46,7 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
   b.count = ne;
   int32_t sides[kBesselMaxWells + 1] = {};
   for (int t = 1; t <= ne; ++t) sides[t] = b.well[t].corners;
-  s.i4s(sides + 1, ne);
+  s.i4s("sides", sides + 1, ne);
   if (!s.ok()) return false;
   // The total in 64 bits: each count is checked only after the loop.
   int worst = 0;
@@ -78,88 +78,90 @@ bool bessel_counts(SectionStream& s, BesselTablesState& b) {
 void bessel_io(SectionStream& s, BesselTablesState& b) {
   const int ne = b.count;
   PointDp parameter(b.omega_input, 0.0);
-  s.dpt(parameter);
+  s.dpt("parameter", parameter);
   b.omega_input = parameter.real();
-  for (int t = 1; t <= ne; ++t) s.r8(b.well[t].omega);
+  for (int t = 1; t <= ne; ++t) s.r8("well.omega", b.well[t].omega);
   for (int t = 1; t <= ne; ++t) {
     BesselWell& w = b.well[t];
     BesselElement* el = b.element + w.first_element;
     const int n = w.corners;
-    for (int k = 0; k < 4; ++k) s.i4(w.label[k]);
-    for (int k = 0; k < n; ++k) s.r8(el[k].from);
-    for (int k = 0; k < n; ++k) s.dpt(el[k].eps);
-    for (int k = 0; k < n; ++k) s.r8(el[k].to);
-    s.dpts(w.corner, n > 0 ? n + 1 : 0);
-    for (int k = 0; k < n; ++k) s.dpt(el[k].start);
-    for (int k = 0; k < n; ++k) s.dpt(el[k].end);
-    for (int k = 0; k < n; ++k) s.r8(el[k].length);
-    for (int k = 0; k < n; ++k) s.r8(el[k].offset);
-    for (int k = 0; k < n; ++k) s.r8(el[k].shift);
-    for (int k = 0; k < n; ++k) s.l4(el[k].active);
+    for (int k = 0; k < 4; ++k) s.i4("label", w.label[k]);
+    for (int k = 0; k < n; ++k) s.r8("from", el[k].from);
+    for (int k = 0; k < n; ++k) s.dpt("eps", el[k].eps);
+    for (int k = 0; k < n; ++k) s.r8("to", el[k].to);
+    s.dpts("corner", w.corner, n > 0 ? n + 1 : 0);
+    for (int k = 0; k < n; ++k) s.dpt("start", el[k].start);
+    for (int k = 0; k < n; ++k) s.dpt("end", el[k].end);
+    for (int k = 0; k < n; ++k) s.r8("length", el[k].length);
+    for (int k = 0; k < n; ++k) s.r8("offset", el[k].offset);
+    for (int k = 0; k < n; ++k) s.r8("shift", el[k].shift);
+    for (int k = 0; k < n; ++k) s.l4("active", el[k].active);
   }
-  for (int t = 1; t <= ne; ++t) s.r8(b.well[t].strength);
-  s.r8(b.tolerance);
+  for (int t = 1; t <= ne; ++t) s.r8("well.strength", b.well[t].strength);
+  s.r8("tolerance", b.tolerance);
   BesselTables& tb = b.tables;
-  for (double* v : {tb.i0, tb.i1, tb.k0_base, tb.k1_base, tb.k0_work, tb.k1_work}) s.r8s(v, kBesselPolyLen);
+  for (auto [name, v] : {named("i0", tb.i0), named("i1", tb.i1), named("k0_base", tb.k0_base),
+                         named("k1_base", tb.k1_base), named("k0_work", tb.k0_work), named("k1_work", tb.k1_work)})
+    s.r8s(name, v, kBesselPolyLen);
   int32_t len = kBesselPolyLen, m = b.shape.m, n = b.shape.n;
-  s.i4(len);
-  s.i4(m);
-  s.i4(n);
+  s.i4("len", len);
+  s.i4("shape.m", m);
+  s.i4("shape.n", n);
   b.shape.m = m;
   b.shape.n = n;
-  s.r8(b.shape.cutoff);
-  s.r8(b.shape.a);
-  s.r8(b.shape.b);
-  s.r8(b.shape.shift);
-  s.r8s(b.dilog_inverse_squares, kBesselDilogTable);
+  s.r8("shape.cutoff", b.shape.cutoff);
+  s.r8("shape.a", b.shape.a);
+  s.r8("shape.b", b.shape.b);
+  s.r8("shape.shift", b.shape.shift);
+  s.r8s("dilog_inverse_squares", b.dilog_inverse_squares, kBesselDilogTable);
   for (int t = 1; t <= ne; ++t) {
     BesselElement* el = b.element + b.well[t].first_element;
     const int sides = b.well[t].corners;
-    for (int k = 0; k < sides; ++k) s.r8(el[k].stream);
+    for (int k = 0; k < sides; ++k) s.r8("stream", el[k].stream);
     for (int k = 0; k < sides; ++k) {
-      s.dpts(el[k].series_u, kBesselSeries);
-      s.dpts(el[k].series_v, kBesselSeries);
-      s.dpts(el[k].series_d, kBesselSeries - 1);
-      s.dpts(el[k].far, kBesselSeries);
+      s.dpts("series_u", el[k].series_u, kBesselSeries);
+      s.dpts("series_v", el[k].series_v, kBesselSeries);
+      s.dpts("series_d", el[k].series_d, kBesselSeries - 1);
+      s.dpts("far", el[k].far, kBesselSeries);
     }
   }
-  s.r8(b.far_radius);
-  s.i4(b.far_terms);
-  s.i4(b.corner_terms);
-  s.r8(b.singular_radius);
-  s.l4(b.draw_circles);
-  s.l4(b.approx_only);
+  s.r8("far_radius", b.far_radius);
+  s.i4("far_terms", b.far_terms);
+  s.i4("corner_terms", b.corner_terms);
+  s.r8("singular_radius", b.singular_radius);
+  s.l4("draw_circles", b.draw_circles);
+  s.l4("approx_only", b.approx_only);
   for (int t = 1; t <= ne; ++t) {
     BesselElement* el = b.element + b.well[t].first_element;
     const int sides = b.well[t].corners;
     for (int k = 0; k < sides; ++k) {
-      s.dpts(el[k].corner_a, kBesselSeries);
-      s.dpts(el[k].corner_b, kBesselSeries);
+      s.dpts("corner_a", el[k].corner_a, kBesselSeries);
+      s.dpts("corner_b", el[k].corner_b, kBesselSeries);
     }
-    for (int k = 0; k < sides; ++k) s.dpt(el[k].side_log);
+    for (int k = 0; k < sides; ++k) s.dpt("side_log", el[k].side_log);
   }
   for (int t = 1; t <= ne; ++t) {
     BesselWell& w = b.well[t];
-    s.dpt(w.position);
-    s.r4(w.q);
-    s.r4(w.radius);
-    s.r8(w.end_stream);
-    i4_bool(s, w.new_boundary);
+    s.dpt("position", w.position);
+    s.r4("q", w.q);
+    s.r4("radius", w.radius);
+    s.r8("end_stream", w.end_stream);
+    i4_bool(s, "new_boundary", w.new_boundary);
   }
-  s.i4(b.term_factor);
-  s.r8(b.term_distance);
+  s.i4("term_factor", b.term_factor);
+  s.r8("term_distance", b.term_distance);
   for (int t = 1; t <= ne; ++t) {
     BesselElement* el = b.element + b.well[t].first_element;
     const int sides = b.well[t].corners;
     for (int c = 0; c < 8; ++c)
-      for (int k = 0; k < sides; ++k) s.dpt(el[k].coef[c]);
+      for (int k = 0; k < sides; ++k) s.dpt("coef", el[k].coef[c]);
   }
   for (int l = 1; l <= kBesselLayers; ++l) {
-    for (int t = 1; t <= ne; ++t) s.i4(b.well[t].side[l]);
-    for (int t = 1; t <= ne; ++t) s.l4(b.well[t].in_layer[l]);
+    for (int t = 1; t <= ne; ++t) s.i4("well.side", b.well[t].side[l]);
+    for (int t = 1; t <= ne; ++t) s.l4("well.in_layer", b.well[t].in_layer[l]);
   }
-  for (int l = 1; l <= kBesselLayers; ++l) s.i4s(&b.side_count[l][1], 2);
-  for (int t = 1; t <= ne; ++t) s.l4(b.well[t].center_inside);
+  for (int l = 1; l <= kBesselLayers; ++l) s.i4s("side_count", &b.side_count[l][1], 2);
+  for (int t = 1; t <= ne; ++t) s.l4("well.center_inside", b.well[t].center_inside);
 }
 
 // What the evaluations index by the values read: checked before use (the
@@ -204,16 +206,16 @@ bool warel_counts_ok(SectionStream& s, int value, int maximum, const char* first
 
 bool warel_io(SectionStream& s, WarelTables& t) {
   int32_t terms = t.terms, far_terms = t.far_terms, len = t.len;
-  s.i4(terms);
+  s.i4("terms", terms);
   if (!warel_counts_ok(s, terms, kWarelMaxTerms, "+++The order of the warel elements read in from file is ",
                        "   This is higher than the maximum of ", "   allowed by this version of the program+++"))
     return false;
-  s.i4(far_terms);
+  s.i4("far_terms", far_terms);
   if (!warel_counts_ok(s, far_terms, kWarelMaxFarTerms, "+++The number of terms in the far-field, ",
                        "   exceeds the maximum of ", "   allowed byt this version of the program+++"))
     return false;
-  s.r8(t.overspec);
-  s.i4(len);
+  s.r8("overspec", t.overspec);
+  s.i4("len", len);
   if (!warel_counts_ok(s, len, kWarelMax, "+++The number of WARELS read from the file, ",
                        "   is larger than the maximum of ", "   allowed by this version of the program+++"))
     return false;
@@ -225,47 +227,49 @@ bool warel_io(SectionStream& s, WarelTables& t) {
   t.far_terms = far_terms;
   t.len = len;
   const int nw = len;
-  s.l4(t.exact);
-  s.l4s(t.leaky_top + 1, nw);
-  s.r8(t.far_radius);
-  s.r8s(t.omega + 1, nw);
-  s.l4s(t.well_inside + 1, nw);
-  s.r8s(t.strength + 1, nw);
-  s.dpts(t.center + 1, nw);
-  s.r8s(t.discharge + 1, nw);
-  s.r8s(t.radius + 1, nw);
-  s.i4s(t.boundary + 1, nw);
-  s.i4s(t.polygon + 1, nw);
-  s.i4s(t.layer + 1, nw);
-  s.l4s(t.cut + 1, nw);
-  s.r8s(t.strength_2pi + 1, nw);
-  for (int j = 1; j <= nw; ++j) s.i4s(t.label[j], 4);
+  s.l4("exact", t.exact);
+  s.l4s("leaky_top", t.leaky_top + 1, nw);
+  s.r8("far_radius", t.far_radius);
+  s.r8s("omega", t.omega + 1, nw);
+  s.l4s("well_inside", t.well_inside + 1, nw);
+  s.r8s("strength", t.strength + 1, nw);
+  s.dpts("center", t.center + 1, nw);
+  s.r8s("discharge", t.discharge + 1, nw);
+  s.r8s("radius", t.radius + 1, nw);
+  s.i4s("boundary", t.boundary + 1, nw);
+  s.i4s("polygon", t.polygon + 1, nw);
+  s.i4s("layer", t.layer + 1, nw);
+  s.l4s("cut", t.cut + 1, nw);
+  s.r8s("strength_2pi", t.strength_2pi + 1, nw);
+  for (int j = 1; j <= nw; ++j) s.i4s("label", t.label[j], 4);
   int32_t total = t.side_total;
-  s.i4(total);
+  s.i4("total", total);
   if (s.reading() && s.ok() && (total < 0 || total > kWarelMaxSides)) {
     section_inconsistent(s, "WAREL");
     return false;
   }
   t.side_total = total;
-  s.dpts(t.side_start + 1, total);
-  s.dpts(t.side_end + 1, total);
-  s.i4s(t.side_count + 1, kWarelLayers);
+  s.dpts("side_start", t.side_start + 1, total);
+  s.dpts("side_end", t.side_end + 1, total);
+  s.i4s("side_count", t.side_count + 1, kWarelLayers);
   for (int l = 1; l <= kWarelLayers; ++l) {
     if (s.reading() && s.ok() && (t.side_count[l] < 0 || t.side_count[l] > kWarelSidesPerLayer)) {
       section_inconsistent(s, "WAREL");
       return false;
     }
-    s.i4s(t.side_list[l] + 1, t.side_count[l]);
+    s.i4s("side_list", t.side_list[l] + 1, t.side_count[l]);
   }
-  for (double* v : {t.tables.i0, t.tables.i1, t.tables.k0_base, t.tables.k1_base, t.tables.k0_work, t.tables.k1_work})
-    s.r8s(v, kBesselPolyLen);
-  s.r8(t.tolerance);
-  s.i4(t.shape.m);
-  s.i4(t.shape.n);
-  s.r8(t.shape.cutoff);
-  s.r8(t.shape.a);
-  s.r8(t.shape.b);
-  s.r8(t.shape.shift);
+  for (auto [name, v] :
+       {named("i0", t.tables.i0), named("i1", t.tables.i1), named("k0_base", t.tables.k0_base),
+        named("k1_base", t.tables.k1_base), named("k0_work", t.tables.k0_work), named("k1_work", t.tables.k1_work)})
+    s.r8s(name, v, kBesselPolyLen);
+  s.r8("tolerance", t.tolerance);
+  s.i4("shape.m", t.shape.m);
+  s.i4("shape.n", t.shape.n);
+  s.r8("shape.cutoff", t.shape.cutoff);
+  s.r8("shape.a", t.shape.a);
+  s.r8("shape.b", t.shape.b);
+  s.r8("shape.shift", t.shape.shift);
   return s.ok();
 }
 

@@ -50,42 +50,42 @@ void well_restart_io(IoMode mode, int unit, int& error) {
   const int layers = aquifer_layer_count();
 
   int32_t n = w.count;
-  s.i4(n);
+  s.i4("count", n);
   if (!section_count_ok_std(s, n, kWellCapacity, "+++NUMBER OF WELLS READ FROM RESTART FILE IS ", 5, kIoRefused)) return;
   w.count = n;
-  for (int k = 1; k <= n; ++k) s.label(w.label[k]);
-  s.i4(w.maq_entries);
-  s.r4(w.dry_tolerance);
+  for (int k = 1; k <= n; ++k) s.label("label", w.label[k]);
+  s.i4("maq_entries", w.maq_entries);
+  s.r4("dry_tolerance", w.dry_tolerance);
   int first_row = 0, last_row = 0;
   well_eq_rows_get(first_row, last_row);
-  s.i4(first_row);
-  s.l4(w.maq_computed_heads);
-  s.i4(last_row);
-  for (auto& lists : w.lists) s.i4s(&lists.count[1], 6);
+  s.i4("first_row", first_row);
+  s.l4("maq_computed_heads", w.maq_computed_heads);
+  s.i4("last_row", last_row);
+  for (auto& lists : w.lists) s.i4s("lists.count", &lists.count[1], 6);
   if (s.reading() && s.ok() && (!counts_fit(w, layers) || w.maq_entries < 0 || w.maq_entries > n)) {
     section_inconsistent(s, "WELL");
     return;
   }
-  s.pts(&w.z[1], n);
-  s.r4s(&w.discharge[1], n);
-  s.r4s(&w.maq_discharge[1], n);
-  s.i4s(&w.maq_layers[1], n);
-  s.r4s(&w.maq_transmissivity[1], n);
-  s.r4s(&w.maq_head[1], n);
-  s.i4s(&w.maq_first[1], n);
-  s.r4s(&w.radius[1], n);
-  s.r4s(&w.value[1], n);
-  s.r4(w.default_radius);
-  s.r4(w.sbfar);
-  s.r4(w.sbfar_scale);
-  s.i4s(&w.layer[1], n);
-  s.r8s(&w.theis_coef[1], n);
-  s.r8s(&w.storage[1], n);
+  s.pts("z", &w.z[1], n);
+  s.r4s("discharge", &w.discharge[1], n);
+  s.r4s("maq_discharge", &w.maq_discharge[1], n);
+  s.i4s("maq_layers", &w.maq_layers[1], n);
+  s.r4s("maq_transmissivity", &w.maq_transmissivity[1], n);
+  s.r4s("maq_head", &w.maq_head[1], n);
+  s.i4s("maq_first", &w.maq_first[1], n);
+  s.r4s("radius", &w.radius[1], n);
+  s.r4s("value", &w.value[1], n);
+  s.r4("default_radius", w.default_radius);
+  s.r4("sbfar", w.sbfar);
+  s.r4("sbfar_scale", w.sbfar_scale);
+  s.i4s("layer", &w.layer[1], n);
+  s.r8s("theis_coef", &w.theis_coef[1], n);
+  s.r8s("storage", &w.storage[1], n);
   near_box_tables_io(s, n, *near, "WELL");
   for (int which = 0; which < kWellFileLists; ++which)
-    for (int l = 1; l <= layers; ++l) s.i4s(&w.lists[which].list[l][1], w.lists[which].count[l]);
-  s.r4(w.factor);
-  s.r8(w.default_storage);
+    for (int l = 1; l <= layers; ++l) s.i4s("lists.list", &w.lists[which].list[l][1], w.lists[which].count[l]);
+  s.r4("factor", w.factor);
+  s.r8("default_storage", w.default_storage);
   if (!s.reading() || !s.ok()) return;
   if (!well_file_state_set(w)) {
     section_inconsistent(s, "WELL");
