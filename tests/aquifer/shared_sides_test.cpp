@@ -83,6 +83,15 @@ std::vector<double> largest_errors(const std::string& out) {
   return e;
 }
 
+// No two doublets are one piece of a side (the same ends, either way).
+void expect_no_piece_twice(const std::string& what) {
+  for (int a = 1; a <= doublet_count_get(); ++a)
+    for (int b = a + 1; b <= doublet_count_get(); ++b)
+      EXPECT_FALSE((std::abs(doublet_z1(a) - doublet_z1(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z2(b)) < 1e-6) ||
+                   (std::abs(doublet_z1(a) - doublet_z2(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z1(b)) < 1e-6))
+          << what << ": doublets " << a << " and " << b;
+}
+
 class SharedSides : public ::testing::Test {
  protected:
   CoreInScratchFolder session_{"tavro_shared_sides_"};
@@ -162,12 +171,7 @@ TEST_F(SharedSides, WallAcrossSharedSideCutsItOnce) {
       // layer about them), the four others that end there a tenth from
       // that end.
       EXPECT_EQ(doublet_count_get(), 14) << what;
-      for (int a = 1; a <= doublet_count_get(); ++a)
-        for (int b = a + 1; b <= doublet_count_get(); ++b)
-          EXPECT_FALSE(
-              (std::abs(doublet_z1(a) - doublet_z1(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z2(b)) < 1e-6) ||
-              (std::abs(doublet_z1(a) - doublet_z2(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z1(b)) < 1e-6))
-              << what << ": doublets " << a << " and " << b;
+      expect_no_piece_twice(what);
       EXPECT_EQ(out.find("COINCIDING CONTROL POINTS"), std::string::npos) << what;
       EXPECT_FALSE(largest_errors(out).empty()) << what;
       // The head is continuous across the shared side midway along each
@@ -208,12 +212,7 @@ TEST_F(SharedSides, WallAcrossASideSharedInPartCutsItOnce) {
       const std::string out = core_run(m);
       const std::string what = (origin == PointDp() ? "near the origin" : "at map coordinates") +
                                std::string(reversed ? ", wall reversed" : "");
-      for (int a = 1; a <= doublet_count_get(); ++a)
-        for (int b = a + 1; b <= doublet_count_get(); ++b)
-          EXPECT_FALSE(
-              (std::abs(doublet_z1(a) - doublet_z1(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z2(b)) < 1e-6) ||
-              (std::abs(doublet_z1(a) - doublet_z2(b)) < 1e-6 && std::abs(doublet_z2(a) - doublet_z1(b)) < 1e-6))
-              << what << ": doublets " << a << " and " << b;
+      expect_no_piece_twice(what);
       EXPECT_EQ(out.find("COINCIDING CONTROL POINTS"), std::string::npos) << what;
       EXPECT_FALSE(largest_errors(out).empty()) << what;
     }

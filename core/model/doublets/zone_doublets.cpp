@@ -82,6 +82,15 @@ bool meets_third_region(int v, int p, const int* others, int n_others) {
 // side along part of it, without the two being one side: its pieces are
 // then cut where the other's ends lie, and a corner piece of either would
 // not be the other's.
+// Whether side r0-r1 lies on the line of side s0-s1 (to the tolerance e)
+// and the two share more than e of s0-s1's local length.
+bool runs_along(PointDp r0, PointDp r1, PointDp s0, PointDp s1, double e) {
+  const PointDp z0 = num_line_local(r0, s0, s1), z1 = num_line_local(r1, s0, s1);
+  if (std::abs(z0.imag()) > e || std::abs(z1.imag()) > e) return false;
+  const double overlap = std::min(1.0, std::max(z0.real(), z1.real())) - std::max(-1.0, std::min(z0.real(), z1.real()));
+  return overlap > e;
+}
+
 bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_others) {
   const double e = bn_tolerance();
   for (int k = 0; k < n_others; ++k) {
@@ -91,11 +100,7 @@ bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_ot
     for (int j = 1; j <= m; ++j) {
       const PointDp r0 = bn_vertex(j, q), r1 = side_end(j + 1, q);
       if ((r0 == s0 && r1 == s1) || (r0 == s1 && r1 == s0)) continue;
-      const PointDp z0 = num_line_local(r0, s0, s1), z1 = num_line_local(r1, s0, s1);
-      if (std::abs(z0.imag()) > e || std::abs(z1.imag()) > e) continue;
-      const double overlap =
-          std::min(1.0, std::max(z0.real(), z1.real())) - std::max(-1.0, std::min(z0.real(), z1.real()));
-      if (overlap > e) return true;
+      if (runs_along(r0, r1, s0, s1, e)) return true;
     }
   }
   return false;
@@ -133,11 +138,7 @@ void crossing_side(PointDp s0, PointDp s1, int p, const int* others, int n_other
     const int m = bn_vertex_count(q);
     for (int j = 1; j <= m; ++j) {
       const PointDp r0 = bn_vertex(j, q), r1 = side_end(j + 1, q);
-      const PointDp z0 = num_line_local(r0, s0, s1), z1 = num_line_local(r1, s0, s1);
-      if (std::abs(z0.imag()) > e || std::abs(z1.imag()) > e) continue;
-      const double overlap =
-          std::min(1.0, std::max(z0.real(), z1.real())) - std::max(-1.0, std::min(z0.real(), z1.real()));
-      if (overlap <= e) continue;
+      if (!runs_along(r0, r1, s0, s1, e)) continue;
       PointDp r_low, r_high;
       lower_first(r0, r1, r_low, r_high);
       if (segment_before(r_low, r_high, low, high)) {
