@@ -537,10 +537,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // of the doublets entered after them: the doublets standing keep
         // theirs.
         // The curvilinear module's SBTR is a value kept with the model that
-        // no computation reads.
+        // no computation reads, and its OVER the overspecification of the
+        // strings entered after it (seed 67002013: a grid written again
+        // after it without the stale-grid warning, as it must be).
         changes_none =
             (!op.lines.empty() && op.lines[0].rfind("SBFA ", 0) == 0 && (!boxes_built || op.module != "AREL")) ||
-            (op.module == "CURE" && !op.lines.empty() && op.lines[0].rfind("SBTR ", 0) == 0) ||
+            (op.module == "CURE" && !op.lines.empty() &&
+             (op.lines[0].rfind("SBTR ", 0) == 0 || op.lines[0].rfind("OVER ", 0) == 0)) ||
             (op.module == "DOUB" && !op.lines.empty() &&
              std::all_of(op.lines.begin(), op.lines.end(),
                          [](const std::string& l) {
