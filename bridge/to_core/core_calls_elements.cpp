@@ -29,6 +29,8 @@ static_assert(kCoreWarelLimit == kWarelMaxBoundaries);
 
 int core_linesink_count() { return linesink_count_get(); }
 void core_linesink_write_model() { linesink_model_block(); }
+void core_varel_estimation_write_model() { varel_estimation_model_block(); }
+int core_varel_estimation_point_count() { return varel_estimation_point_count(); }
 int core_droot_count() { return droot_count(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }

@@ -204,7 +204,7 @@ void WriteChosen(FILE* file, const InfArray<PolyElement_c*>& members, Chosen cho
   bool anyExtra = false;
   for (int i = 0; i < members.Used(); ++i) {
     PolyElement_c* m = members.At(i);
-    if (!chosen(m)) continue;
+    if (!chosen(m) || m->WrittenByCore()) continue;
     if (m->IsExtra() != 0)
       anyExtra = true;
     else
@@ -214,7 +214,7 @@ void WriteChosen(FILE* file, const InfArray<PolyElement_c*>& members, Chosen cho
   std::fprintf(file, "  extra\n");
   for (int i = 0; i < members.Used(); ++i) {
     PolyElement_c* m = members.At(i);
-    if (chosen(m) && m->IsExtra() != 0) m->WriteInput(file);
+    if (chosen(m) && !m->WrittenByCore() && m->IsExtra() != 0) m->WriteInput(file);
   }
 }
 
@@ -232,6 +232,15 @@ int Polygon_c::CountSelectedMembersIn(const char* kind, int layer, int topFlag) 
   int count = 0;
   for (int i = 0; i < members.Used(); ++i)
     if (InPlace(members.At(i), kind, layer, topFlag) && members.At(i)->IsSelected()) ++count;
+  return count;
+}
+
+int Polygon_c::CountWrittenMembersIn(const char* kind, int layer, int topFlag, bool selectedOnly) const {
+  int count = 0;
+  for (int i = 0; i < members.Used(); ++i) {
+    const PolyElement_c* m = members.At(i);
+    if (InPlace(m, kind, layer, topFlag) && !m->WrittenByCore() && (!selectedOnly || m->IsSelected())) ++count;
+  }
   return count;
 }
 

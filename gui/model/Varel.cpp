@@ -151,6 +151,7 @@ void ML_c::FinishRead(const VarelElementView& v) {
   y = v.point.imag();
   placed = 1;
   switchedOff = v.off;
+  estimated = v.estimated;
   if (model_container != nullptr) SetPolygon(model_container->OrdinaryPolygon(v.polygon));
   SetLabelInts(v.label, v.length);
   UpdateOwner();

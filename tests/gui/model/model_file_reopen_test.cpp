@@ -379,6 +379,69 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
   }
 }
 
+// Varel contours whose strengths parameter-estimation points fix: leaky
+// varels with points taking the heads of the layer above, resistance varels
+// with their heads and thicknesses and points taking those of two layers,
+// and a contour of estimation points alone.  The saved file enters them
+// again as they were typed (PARE ON, the varels, EXTR ON, each point after
+// the layer whose head it takes): the same tables, every estimation point
+// with its layer and head (the solution file of the session is that of the
+// file, byte for byte), the same heads, nothing named as left out.
+TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
+  const std::vector<std::string> aquifer = {"AQUI",
+                                            "LAYE 1",
+                                            "PERM 23.5",
+                                            "THIC 13.7",
+                                            "BASE 19.2",
+                                            "LAYE 2",
+                                            "PERM 4.6",
+                                            "THIC 32.1",
+                                            "BASE -16.6",
+                                            "LAYE 1",
+                                            "RETU",
+                                            "GIVE",
+                                            "UNIF 0.2 30",
+                                            "RETU",
+                                            "REFE",
+                                            "LAYE 1",
+                                            "497500 6000759 31.6",
+                                            "LAYE 2",
+                                            "497500 6000759 18.9",
+                                            "RETU"};
+  const std::vector<std::string> model = {
+      "POLY", "INPU LEAKY_FIT", "501104 6000327", "500942 6000369", "500907 6000258", "501047 6000224", "RETURN",
+      "POLY", "INPU RESIST_FIT", "502104 6000327", "501942 6000369", "501907 6000258", "502047 6000224", "RETURN",
+      "POLY", "INPU POINTS_ONLY", "503104 6000327", "502942 6000369", "502907 6000258", "503047 6000224", "RETURN",
+      // Leaky varels between layers 1 and 2, fitted to heads of layer 1.
+      "VARE", "LAYE 1", "PARE ON", "POLY LEAKY_FIT", "LEAK", "500980.25 6000310.5 [leak_a]", "501000 6000290",
+      "500960 6000320", "EXTR ON", "LAYE 1", "500985.5 6000305.25 31.05", "501005 6000280 30.95", "500955 6000330 31.2",
+      "PARE OFF", "LAYE 1", "RETU",
+      // Resistance varels at the bottom of layer 1.
+      "VARE", "LAYE 1", "BOTT", "PARE ON", "POLY RESIST_FIT", "RESI", "501980 6000310 30.5 2.5 [res_a]",
+      "502000 6000290 30.4", "501960 6000320 30.6 3", "EXTR ON", "LAYE 1", "501985 6000305 31", "502005 6000280 30.9",
+      "501955 6000330 31.2", "PARE OFF", "TOP", "LAYE 1", "RETU",
+      // Estimation points alone.
+      "VARE", "LAYE 1", "PARE ON", "POLY POINTS_ONLY", "LEAK", "EXTR ON", "LAYE 2", "503000 6000300 18.95", "PARE OFF",
+      "LAYE 1", "RETU"};
+  const std::vector<Probe> probes = {
+      {1, 500990.0, 6000300.0}, {2, 500990.0, 6000300.0}, {1, 501990.0, 6000300.0}, {1, 499500.0, 6000500.0}};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(aquifer, model, probes, typed, reopened, text);
+  EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
+  EXPECT_EQ(core_varel_estimation_point_count(), 7);
+  EXPECT_EQ(RefusalLines(reopenMessages), "") << text << reopenMessages;
+  for (const char* written : {"  pare on\n  poly LEAKY_FIT\n  leak\n", "  extr on\n  laye 1\n",
+                              "  laye 2\n   503000 6000300 18.95\n  pare off\n"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  EXPECT_EQ(reopenedCounts, typedCounts) << text;
+  EXPECT_TRUE(sameTables) << text;
+  EXPECT_EQ(leftOut, "");
+  ASSERT_EQ(typed.size(), reopened.size());
+  for (size_t i = 0; i < typed.size(); ++i)
+    EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
+}
+
 // The settings of each module changed after its elements were entered:
 // the saved file opened again gives the tables of the session (its
 // solution file is the session's, byte for byte), the same heads and no
