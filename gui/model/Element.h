@@ -288,6 +288,10 @@ class PolyElement_c : public Point_c {
   // varel on a contour whose strengths parameter-estimation points fix):
   // the polygon's block leaves it out.
   virtual bool WrittenByCore() const { return false; }
+  // Whether the element is one the core leaves out of its equations (a
+  // varel entered after EXTR ON): the polygon's block writes it last,
+  // after "  extr on".
+  virtual bool SwitchedOffInFile() const { return false; }
 
   Polygon_c* GetPolygon() const { return polygon; }
   void SetExtra(int value);

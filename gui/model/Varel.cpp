@@ -58,6 +58,12 @@ ML_c::~ML_c() {
 
 bool ML_c::IsArel() const { return polygon != nullptr && polygon->IsArel(); }
 
+// The given kind's loop takes no EXTR: its varels are never switched off.
+bool ML_c::SwitchedOffInFile() const {
+  return switchedOff != 0 && !IsArel() && !SameKind(TypeName(), kind::kGivenVA) &&
+         !SameKind(TypeName(), kind::kGivenConstVA);
+}
+
 void ML_c::Draw() {
   if (graphics_window == nullptr) return;
   if (switchedOff != 0)

@@ -101,6 +101,7 @@ class ML_c : public PolyElement_c {
   // parameter-estimation points fix: the core writes that contour.
   int32_t estimated = 0;
   bool WrittenByCore() const override { return estimated != 0; }
+  bool SwitchedOffInFile() const override;
 
  protected:
   // The kinds on the top or bottom of their layer: in the layer and

@@ -158,6 +158,19 @@ class ReopenedModel : public ModelTest {
       if (line.find("+++") != std::string::npos) errors += line + "\n";
     return errors;
   }
+  // The saved file opened again is the model saved: no command refused, the
+  // same tables (the solution files byte for byte), nothing named as left
+  // out, the same heads.
+  void ExpectTheSameModel(const std::vector<float>& typed, const std::vector<float>& reopened,
+                          const std::string& text) const {
+    EXPECT_EQ(RefusalLines(reopenMessages), "") << text << reopenMessages;
+    EXPECT_EQ(reopenedCounts, typedCounts) << text;
+    EXPECT_TRUE(sameTables) << text;
+    EXPECT_EQ(leftOut, "");
+    ASSERT_EQ(typed.size(), reopened.size());
+    for (size_t i = 0; i < typed.size(); ++i)
+      EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
+  }
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -379,6 +392,28 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
   }
 }
 
+// A varel entered after EXTR ON, which the core keeps out of its
+// equations, is written after "  extr on": the file opened again gives the
+// same tables and heads (written as an ordinary varel it took a row of
+// its own and moved the heads).
+TEST_F(ReopenedModel, AVarelSwitchedOutOfTheEquationsStaysSo) {
+  const std::vector<std::string> aquifer = {"AQUI",        "PERM 15", "THIC 20", "BASE 5",     "RETU", "GIVE",
+                                            "UNIF 0.8 30", "RETU",    "REFE",    "-3000 0 40", "RETU"};
+  const std::vector<std::string> model = {"POLY",    "INPU VA",
+                                          "300 0",   "400 0",
+                                          "400 100", "300 100",
+                                          "RETURN",  "RETU",
+                                          "VARE",    "POLY VA",
+                                          "RESI",    "320 20 100 25 6.5 [r1]",
+                                          "EXTR ON", "370 60 100 24 7.5 [r2]",
+                                          "RETU"};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(aquifer, model, {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, typed, reopened, text);
+  EXPECT_NE(text.find("  320 20 100 25 6.5 [r1]\n  extr on\n  370 60 100 24 7.5 [r2]\n"), std::string::npos) << text;
+  ExpectTheSameModel(typed, reopened, text);
+}
+
 // Varel contours whose strengths parameter-estimation points fix: leaky
 // varels with points taking the heads of the layer above, resistance varels
 // with their heads and thicknesses and points taking those of two layers,
@@ -430,16 +465,10 @@ TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
   SaveAndReopen(aquifer, model, probes, typed, reopened, text);
   EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
   EXPECT_EQ(core_varel_estimation_point_count(), 7);
-  EXPECT_EQ(RefusalLines(reopenMessages), "") << text << reopenMessages;
   for (const char* written : {"  pare on\n  poly LEAKY_FIT\n  leak\n", "  extr on\n  laye 1\n",
                               "  laye 2\n   503000 6000300 18.95\n  pare off\n"})
     EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
-  EXPECT_EQ(reopenedCounts, typedCounts) << text;
-  EXPECT_TRUE(sameTables) << text;
-  EXPECT_EQ(leftOut, "");
-  ASSERT_EQ(typed.size(), reopened.size());
-  for (size_t i = 0; i < typed.size(); ++i)
-    EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
+  ExpectTheSameModel(typed, reopened, text);
 }
 
 // The settings of each module changed after its elements were entered:
