@@ -19,6 +19,7 @@
 #include "gui/TavroView.h"
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/MLStorage.h"
+#include "gui/model/Varel.h"
 #include "model_fixture.h"
 #include "positions/model_origin.h"
 
@@ -469,6 +470,17 @@ TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
                               "  laye 2\n   503000 6000300 18.95\n  pare off\n"})
     EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
   ExpectTheSameModel(typed, reopened, text);
+  // Save As (Selected), which carries no contour the core writes, names
+  // the selected varels of such contours as left out.
+  Container().FromTavro(true);
+  ASSERT_EQ(Container().leakyVarels.all.count, 3);
+  EXPECT_EQ(Container().LeftOutOfModelFile(true), "");
+  for (int i = 0; i < Container().leakyVarels.all.count; ++i)
+    Container().SelectElement(Container().leakyVarels.all.items[i]);
+  EXPECT_EQ(Container().LeftOutOfModelFile(true), "  3 varel(s) of contours fixed by parameter-estimation points\n");
+  const std::filesystem::path selected = dir / "selected.dat";
+  Output([&] { EXPECT_TRUE(Container().WriteSelected(selected.string(), "selected.dat")); });
+  EXPECT_EQ(ReadAll(selected).find("500980.25"), std::string::npos) << ReadAll(selected);
 }
 
 // The settings of each module changed after its elements were entered:
