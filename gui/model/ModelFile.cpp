@@ -154,6 +154,8 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly, bool window) {
       else
         WritePolyAquifers(out, layer);
     }
+    // The measured heads, which no element carries, after the zones.
+    if (!selectedOnly) core_mhead_write_model();
     for (int layer = 1; layer <= layers; ++layer) WriteWells(out, layer, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) WriteAquitardBlocks(out, layer, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) WriteVarels(out, layer, selectedOnly);

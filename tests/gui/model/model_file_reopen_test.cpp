@@ -415,6 +415,49 @@ TEST_F(ReopenedModel, AVarelSwitchedOutOfTheEquationsStaysSo) {
   ExpectTheSameModel(typed, reopened, text);
 }
 
+// The measured heads of the AQUIFER module, which no element of the front
+// end carries, and its SOLV switch turned off: the file enters them again
+// group by group, each point after the DELT it was entered with (the
+// RETURN that ends the points leaves the module), so that the solution
+// file of the session is that of the file.
+TEST_F(ReopenedModel, MeasuredHeadsAndTheZoneConstantsSwitchOpenAgain) {
+  const std::vector<std::string> aquifer = {"AQUI",        "PERM 15", "THIC 20", "BASE 5",     "RETU", "GIVE",
+                                            "UNIF 0.8 30", "RETU",    "REFE",    "-3000 0 40", "RETU"};
+  const std::vector<std::string> model = {"POLY",
+                                          "INPU FIELD",
+                                          "499000 6000000",
+                                          "500000 6000000",
+                                          "500000 6001000",
+                                          "499000 6001000",
+                                          "RETURN",
+                                          "POLY",
+                                          "INPU LENS",
+                                          "499400 6000400",
+                                          "499600 6000400",
+                                          "499600 6000600",
+                                          "499400 6000600",
+                                          "RETURN",
+                                          "AQUI",
+                                          "SOLV OFF",
+                                          "POLY LENS",
+                                          "PERM 499500 6000500 45",
+                                          "POLY FIELD",
+                                          "MHEA",
+                                          "499200 6000200 41.2 [well_one]",
+                                          "DELT 0.5",
+                                          "499800 6000800 40.9",
+                                          "499500 6000700 41.05",
+                                          "RETURN"};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(aquifer, model, {{1, 499500.0, 6000500.0}, {1, 499300.0, 6000500.0}}, typed, reopened, text);
+  EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
+  for (const char* written :
+       {"  poly FIELD\n  mhea\n  delt 0\n   499200 6000200 41.2 [well_one]\n  delt 0.5\n", "  solv off\n"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  ExpectTheSameModel(typed, reopened, text);
+}
+
 // Varel contours whose strengths parameter-estimation points fix: leaky
 // varels with points taking the heads of the layer above, resistance varels
 // with their heads and thicknesses and points taking those of two layers,

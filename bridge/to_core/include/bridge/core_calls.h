@@ -422,6 +422,9 @@ int core_varel_storage_series_count();
 // PARE OFF, through the model-line output), and the estimation points the
 // core holds.
 void core_varel_estimation_write_model();
+// The AQUIFER module's measured heads and its SOLV switch (when off),
+// written by the core into the model file.
+void core_mhead_write_model();
 int core_varel_estimation_point_count();
 
 // Area elements (arel/arel.h).  Kinds 1 given, 2 resistance, 3
