@@ -1,5 +1,6 @@
 // Calls into the core for the element families: line-sinks, given data, doublets, wells,
 // area elements, varels, well-area elements and density points.
+#include "aquifer/mheads.h"
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
@@ -29,6 +30,9 @@ static_assert(kCoreWarelLimit == kWarelMaxBoundaries);
 
 int core_linesink_count() { return linesink_count_get(); }
 void core_linesink_write_model() { linesink_model_block(); }
+void core_varel_estimation_write_model() { varel_estimation_model_block(); }
+void core_mhead_write_model() { mhead_model_block(); }
+int core_varel_estimation_point_count() { return varel_estimation_point_count(); }
 int core_droot_count() { return droot_count(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }

@@ -312,14 +312,15 @@ void ArrayContainer_c::DrawSelectedVarels() {
 
 void ArrayContainer_c::WriteVarelBlock(FILE* out, const VarelLists& lists, int layer, int topFlag, bool selectedOnly) {
   const FixedList<ML_c, kVarelListSize>& chosen = selectedOnly ? lists.selected : lists.all;
-  // Area elements have blocks of their own; the phreatic kind passes no
-  // varels, so that its block holds no polygon.
+  // Area elements have blocks of their own, and the core writes the
+  // contours that parameter-estimation points fix; the phreatic kind passes
+  // no varels, so that its block holds no polygon.
   const bool phreatic = &lists == &phreaticVarels;
   std::vector<PolyElement_c*> present, written;
   for (int i = 0; i < chosen.count; ++i) {
     if (phreatic) {
       present.push_back(chosen.items[i]);
-    } else if (!chosen.items[i]->IsArel()) {
+    } else if (!chosen.items[i]->IsArel() && !chosen.items[i]->WrittenByCore()) {
       present.push_back(chosen.items[i]);
       written.push_back(chosen.items[i]);
     }

@@ -284,6 +284,14 @@ class PolyElement_c : public Point_c {
   // for the kinds that have zones; 0 for the others).
   virtual int CoreValue(int layer, int polygonNumber, int topFlag, int subtype) = 0;
   virtual int TopFlag() const = 0;
+  // Whether the core writes the element into the model file itself (a
+  // varel on a contour whose strengths parameter-estimation points fix):
+  // the polygon's block leaves it out.
+  virtual bool WrittenByCore() const { return false; }
+  // Whether the element is one the core leaves out of its equations (a
+  // varel entered after EXTR ON): the polygon's block writes it last,
+  // after "  extr on".
+  virtual bool SwitchedOffInFile() const { return false; }
 
   Polygon_c* GetPolygon() const { return polygon; }
   void SetExtra(int value);

@@ -154,9 +154,12 @@ void ArrayContainer_c::WriteBody(FILE* out, bool selectedOnly, bool window) {
       else
         WritePolyAquifers(out, layer);
     }
+    // The measured heads, which no element carries, after the zones.
+    if (!selectedOnly) core_mhead_write_model();
     for (int layer = 1; layer <= layers; ++layer) WriteWells(out, layer, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) WriteAquitardBlocks(out, layer, selectedOnly);
     for (int layer = 1; layer <= layers; ++layer) WriteVarels(out, layer, selectedOnly);
+    if (!selectedOnly) core_varel_estimation_write_model();
     for (int layer = 1; layer <= layers; ++layer) WriteArelBlocks(out, layer, selectedOnly);
     if (!selectedOnly) core_linesink_write_model();
     if (!selectedOnly) core_droot_write_model();
@@ -211,6 +214,16 @@ std::string ArrayContainer_c::LeftOutOfModelFile(bool selectedOnly) const {
           AutoDoublets().autoDoublets && PolyAquiferCount() == 0 ? (selectedOnly ? SelectedDoubletCount() : DoubletCount()) : 0;
       typed > 0)
     text += "  " + std::to_string(typed) + " doublet(s) typed in a model without zones (the core makes its doublets itself)\n";
+  // The core writes the contours whose strengths parameter-estimation
+  // points fix whole, into the file of the whole model: a selection leaves
+  // their varels out.
+  if (selectedOnly) {
+    int estimated = 0;
+    for (const VarelLists* lists : varelLists)
+      for (int i = 0; i < lists->selected.count; ++i) estimated += lists->selected.items[i]->WrittenByCore() ? 1 : 0;
+    if (estimated > 0)
+      text += "  " + std::to_string(estimated) + " varel(s) of contours fixed by parameter-estimation points\n";
+  }
   int labelled = 0;
   for (int s = 0; s < curviStrings.Used(); ++s) {
     const CurviString_c* string = curviStrings.At(s);
@@ -256,10 +269,10 @@ bool ArrayContainer_c::ModelIsEmpty() const {
                        core_aquitard_resistance_count() + core_aquitard_leaky_count() + core_aquitard_head_count() +
                        core_aquitard_mres_count() + core_aquitard_mhead_count() + core_varel_resistance_count() +
                        core_varel_leaky_count() + core_varel_given_count() + core_varel_mres_count() +
-                       core_varel_storage_count() + core_arel_resis_count() + core_arel_leaky_count() +
-                       core_arel_given_count() + core_arel_mres_count() + core_linesink_count() + core_droot_count() +
-                       core_doublet_count() + core_vden_point_count() + core_warel_count() +
-                       core_bessel_well_count() + core_given_pond_count() + strings;
+                       core_varel_storage_count() + core_varel_estimation_point_count() + core_arel_resis_count() +
+                       core_arel_leaky_count() + core_arel_given_count() + core_arel_mres_count() +
+                       core_linesink_count() + core_droot_count() + core_doublet_count() + core_vden_point_count() +
+                       core_warel_count() + core_bessel_well_count() + core_given_pond_count() + strings;
   double rate = 0.0, a = 0.0, b = 0.0, angle = 0.0;
   PointDp centre(0.0, 0.0);
   core_given_rain_get(rate, centre, a, b, angle);
@@ -319,8 +332,7 @@ namespace {
 // the polygon holds none of the kind there.
 const char* PolygonKind(const Polygon_c* polygon, const char* kindName, int layer, int topFlag, bool selectedOnly) {
   const auto holds = [&](const char* name) {
-    return selectedOnly ? polygon->CountSelectedMembersIn(name, layer, topFlag) > 0
-                        : polygon->CountMembersIn(name, layer, topFlag) > 0;
+    return polygon->CountWrittenMembersIn(name, layer, topFlag, selectedOnly) > 0;
   };
   if (holds(kindName)) return kindName;
   const bool given = SameKind(kindName, kind::kGivenVA), constant = SameKind(kindName, kind::kGivenConstVA);

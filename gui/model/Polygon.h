@@ -182,10 +182,15 @@ class Polygon_c : public PolygonBase_c {
   bool SendMembers(const char* kind);
   bool IsGivenConstContour(int layer, int topFlag) const;
   bool LacksPointMember(const char* kind, int layer, int topFlag) const;
+  // The members of the kind in that layer and position, but those the core
+  // writes itself (PolyElement_c::WrittenByCore).
   void WriteMembers(FILE* file, const char* kind, int layer, int topFlag) const;
   // The selected members of the kind in that layer and position.
   void WriteSelectedMembers(FILE* file, const char* kind, int layer, int topFlag) const;
   int CountSelectedMembersIn(const char* kind, int layer, int topFlag) const;
+  // The members (the selected ones when `selectedOnly`) of the kind in that
+  // layer and position that WriteMembers writes.
+  int CountWrittenMembersIn(const char* kind, int layer, int topFlag, bool selectedOnly) const;
   void SelectMembers();
 
   // Per-node storages of the phreatic-storage members.

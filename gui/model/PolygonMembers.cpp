@@ -198,23 +198,33 @@ bool Polygon_c::LacksPointMember(const char* kind, int layer, int topFlag) const
 namespace {
 
 // The member lines of the chosen members: the ordinary ones, then, after
-// an "  extra" line, those of the extra group.
+// an "  extra" line, those of the extra group, then, after "  extr on"
+// (which holds for the rest of the polygon's lines), those the core leaves
+// out of its equations.  The members the core writes itself are left out.
 template <class Chosen>
 void WriteChosen(FILE* file, const InfArray<PolyElement_c*>& members, Chosen chosen) {
-  bool anyExtra = false;
+  const auto written = [&chosen](const PolyElement_c* m) { return chosen(m) && !m->WrittenByCore(); };
+  const auto extra = [](const PolyElement_c* m) { return m->IsExtra() != 0 && !m->SwitchedOffInFile(); };
+  bool anyExtra = false, anyOff = false;
   for (int i = 0; i < members.Used(); ++i) {
     PolyElement_c* m = members.At(i);
-    if (!chosen(m)) continue;
-    if (m->IsExtra() != 0)
+    if (!written(m)) continue;
+    if (m->SwitchedOffInFile())
+      anyOff = true;
+    else if (extra(m))
       anyExtra = true;
     else
       m->WriteInput(file);
   }
-  if (!anyExtra) return;
-  std::fprintf(file, "  extra\n");
-  for (int i = 0; i < members.Used(); ++i) {
-    PolyElement_c* m = members.At(i);
-    if (chosen(m) && m->IsExtra() != 0) m->WriteInput(file);
+  if (anyExtra) {
+    std::fprintf(file, "  extra\n");
+    for (int i = 0; i < members.Used(); ++i)
+      if (written(members.At(i)) && extra(members.At(i))) members.At(i)->WriteInput(file);
+  }
+  if (anyOff) {
+    std::fprintf(file, "  extr on\n");
+    for (int i = 0; i < members.Used(); ++i)
+      if (written(members.At(i)) && members.At(i)->SwitchedOffInFile()) members.At(i)->WriteInput(file);
   }
 }
 
@@ -232,6 +242,15 @@ int Polygon_c::CountSelectedMembersIn(const char* kind, int layer, int topFlag) 
   int count = 0;
   for (int i = 0; i < members.Used(); ++i)
     if (InPlace(members.At(i), kind, layer, topFlag) && members.At(i)->IsSelected()) ++count;
+  return count;
+}
+
+int Polygon_c::CountWrittenMembersIn(const char* kind, int layer, int topFlag, bool selectedOnly) const {
+  int count = 0;
+  for (int i = 0; i < members.Used(); ++i) {
+    const PolyElement_c* m = members.At(i);
+    if (InPlace(m, kind, layer, topFlag) && !m->WrittenByCore() && (!selectedOnly || m->IsSelected())) ++count;
+  }
   return count;
 }
 

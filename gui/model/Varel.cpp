@@ -58,6 +58,12 @@ ML_c::~ML_c() {
 
 bool ML_c::IsArel() const { return polygon != nullptr && polygon->IsArel(); }
 
+// The given kind's loop takes no EXTR: its varels are never switched off.
+bool ML_c::SwitchedOffInFile() const {
+  return switchedOff != 0 && !IsArel() && !SameKind(TypeName(), kind::kGivenVA) &&
+         !SameKind(TypeName(), kind::kGivenConstVA);
+}
+
 void ML_c::Draw() {
   if (graphics_window == nullptr) return;
   if (switchedOff != 0)
@@ -151,6 +157,7 @@ void ML_c::FinishRead(const VarelElementView& v) {
   y = v.point.imag();
   placed = 1;
   switchedOff = v.off;
+  estimated = v.estimated;
   if (model_container != nullptr) SetPolygon(model_container->OrdinaryPolygon(v.polygon));
   SetLabelInts(v.label, v.length);
   UpdateOwner();

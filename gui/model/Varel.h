@@ -97,6 +97,11 @@ class ML_c : public PolyElement_c {
   int32_t switchedOff = 0;
   // 1 while the aquitard check holds the varel under edit.
   int32_t heldByCheck = 0;
+  // 1 for a varel of a contour whose strengths the core's
+  // parameter-estimation points fix: the core writes that contour.
+  int32_t estimated = 0;
+  bool WrittenByCore() const override { return estimated != 0; }
+  bool SwitchedOffInFile() const override;
 
  protected:
   // The kinds on the top or bottom of their layer: in the layer and

@@ -13,10 +13,12 @@
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/parallel.h"
+#include "command/str_utils.h"
 #include "command/table_check.h"
 #include "command/table_pages.h"
 #include "framework/family.h"
 #include "framework/model_changes.h"
+#include "positions/model_origin.h"
 
 namespace {
 
@@ -316,6 +318,42 @@ double mhead_basis(PointDp z, int i) {
 // ---------------------------------------------------------------------------
 
 bool mhead_solve_on() { return (mh().flags[0] & 1) != 0; }
+
+void mhead_model_block() {
+  const MheadStore& s = mh();
+  const bool solve_off = !mhead_solve_on();
+  if (s.group_count < 1 && !solve_off) return;
+  gui_write_model_line("aquifer");
+  for (int g = 1; g <= s.group_count; ++g) {
+    if (s.group_points[g] < 1) continue;
+    gui_write_model_line("  layer " + std::to_string(s.group_layer[g]));
+    if (s.group_polygon[g] > 0) {
+      char key[kBnKeyWidth];
+      const int length = bn_polygon_key(kBnKeyWidth, key, s.group_polygon[g]);
+      if (length < 1) continue;
+      gui_write_model_line("  poly " + std::string(key, static_cast<std::size_t>(length)));
+    } else {
+      gui_write_model_line("  glob");
+    }
+    gui_write_model_line("  mhea");
+    // Each point after the DELT it was entered with.
+    bool first = true;
+    double delta = 0.0;
+    for (int i = 1; i <= s.count; ++i) {
+      if (s.point_group[i] != g) continue;
+      if (first || s.delta[i] != delta) {
+        const double value[] = {s.delta[i]};
+        gui_write_model_line(str_model_line("  delt", value));
+      }
+      first = false;
+      delta = s.delta[i];
+      const double numbers[] = {map_x(s.point[i].real()), map_y(s.point[i].imag()), s.head[i]};
+      gui_write_model_line(str_model_line("  ", numbers, str_label_written(std::string_view(s.label[i], 16))));
+    }
+  }
+  if (solve_off) gui_write_model_line("  solv off");
+  gui_write_model_line("  ret");
+}
 void mhead_solve_set(bool on) {
   if (par_write_refused(__func__)) return;
   // The constants enter the potential of every point in a zone: switching

@@ -82,6 +82,12 @@ double mhead_basis(PointDp z, int i);
 // The SOLV switch of the AQUIFER command (on at start).  Setting it to
 // the other value is a change of the model (solve_model_changed).
 bool mhead_solve_on();
+// The measured heads as the AQUIFER lines that enter them again, one
+// gui_write_model_line each, group by group (its layer, its polygon or
+// GLOB, MHEA, each point after the DELT it was entered with), and SOLV OFF
+// while the switch is off: the model file's block of them, which no
+// element of the front end carries.
+void mhead_model_block();
 void mhead_solve_set(bool on);
 
 void zone_constants_clear();

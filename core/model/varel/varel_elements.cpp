@@ -3,12 +3,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "aquifer/aquifer.h"
+#include "aquifer/polygons.h"
+#include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
 #include "command/readers.h"
+#include "command/str_utils.h"
 #include "numeric/numeric.h"
+#include "positions/model_origin.h"
 #include "varel/varel.h"
 #include "varel/varel_internal.h"
 
@@ -282,6 +289,7 @@ void fill_common(int v, int layer, int b, VarelElementView& out) {
   out.at_data = t.at_data_flag[v] ? 1 : 0;
   out.off = t.off_flag[v] ? 1 : 0;
   out.polygon = t.jmlbnptrcont[t.jmlcont[v]];
+  out.estimated = varel_on_estimation_contour(v) ? 1 : 0;
   label_to_codes(t.label[v], out.label);
   out.length = 16;
 }
@@ -381,4 +389,81 @@ int varel_fill_multiples(PointDp z, double& d, PointDp* A, int n) {
   for (int k = 1; k <= n; ++k) A[k - 1] = static_cast<double>(k) * z;
   d = 2.0 * z.real();
   return 2;
+}
+
+// ---------------------------------------------------------------------------
+// Contours fixed by parameter-estimation points
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Whether contour q is one of the kinds the estimation takes whose
+// strengths its points fix: one entered in estimation mode, or one that
+// holds estimation points alone.
+bool estimation_contour(int q) {
+  const VarelTables& t = vt();
+  if (q < 1 || q > t.contour_total) return false;
+  if (t.contour_kind[q] != kVarelResistance && t.contour_kind[q] != kVarelLeaky) return false;
+  if (t.extra_term_flag[q]) return true;
+  for (int k = 1; k <= t.pa_total; ++k)
+    if (t.jmlpacont[k] == q) return true;
+  return false;
+}
+
+// A point at map coordinates, then the numbers, then the label.
+std::string point_line(PointDp z, std::initializer_list<double> values, const char* label16) {
+  std::vector<double> numbers{map_x(z.real()), map_y(z.imag())};
+  numbers.insert(numbers.end(), values);
+  const std::string label = label16 != nullptr ? str_label_written(std::string_view(label16, 16)) : std::string();
+  return str_model_line("  ", numbers, label);
+}
+
+}  // namespace
+
+bool varel_on_estimation_contour(int v) {
+  const VarelTables& t = vt();
+  return v >= 1 && v <= t.count && estimation_contour(t.jmlcont[v]);
+}
+
+int varel_estimation_point_count() { return vt().pa_total; }
+
+void varel_estimation_model_block() {
+  const VarelTables& t = vt();
+  for (int q = 1; q <= t.contour_total; ++q) {
+    if (!estimation_contour(q)) continue;
+    char key[kBnKeyWidth];
+    const int length = bn_polygon_key(kBnKeyWidth, key, t.jmlbnptrcont[q]);
+    if (length < 1) continue;
+    const bool leaky = t.contour_kind[q] == kVarelLeaky;
+    gui_write_model_line("vare");
+    // The leaky kind lies on separating boundary S: layer S, LKUP OFF.
+    gui_write_model_line("  layer " + std::to_string(leaky ? t.contour_boundary[q] : t.jmlcontlay[q]));
+    gui_write_model_line(leaky ? "  lkup off" : t.contour_boundary[q] == 1 ? "  top" : "  bottom");
+    gui_write_model_line("  pare on");
+    gui_write_model_line("  poly " + std::string(key, static_cast<std::size_t>(length)));
+    gui_write_model_line(leaky ? "  leak" : "  resi");
+    // The varels: the head a resistance varel holds, and its thickness.
+    for (int v = 1; v <= t.count; ++v) {
+      if (t.jmlcont[v] != q || t.jmltype[v] != t.contour_kind[q]) continue;
+      const PointDp z = varel_point_get(v);
+      gui_write_model_line(leaky ? point_line(z, {}, t.label[v])
+                                 : point_line(z, {varel_head_get(v, 1), varel_thickness_get(v)}, t.label[v]));
+    }
+    // The estimation points, each after the layer whose head it takes.
+    int layer = 0;
+    bool extra = false;
+    for (int k = 1; k <= t.pa_total; ++k) {
+      if (t.jmlpacont[k] != q) continue;
+      if (!extra) gui_write_model_line("  extr on");
+      extra = true;
+      if (t.pa_layer[k] != layer) gui_write_model_line("  laye " + std::to_string(t.pa_layer[k]));
+      layer = t.pa_layer[k];
+      gui_write_model_line(point_line(t.pa_point[k], {t.pa_value[k]}, nullptr));
+    }
+    gui_write_model_line("  pare off");
+    // The module's side of leaky and of other varels as it stands.
+    if (leaky && vset().lkup) gui_write_model_line("  lkup on");
+    if (!leaky && (t.contour_boundary[q] == 1) != vset().top) gui_write_model_line(vset().top ? "  top" : "  bottom");
+    gui_write_model_line("  return");
+  }
 }

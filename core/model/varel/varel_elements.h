@@ -71,6 +71,20 @@ int varel_given_element_count();
 int varel_const_element_count();
 int varel_mresist_element_count();
 
+// The contours whose strengths parameter-estimation points fix (those
+// entered in the resistance or the leaky loop after PARE ON), as the VAREL
+// lines that enter them again, one gui_write_model_line each: per contour
+// its place, PARE ON, its polygon and kind, its varels, its estimation
+// points after EXTR ON with the layer and the head each takes, PARE OFF.
+// A model file that carries the other varels block by block carries these
+// so (the front end's varels have no room for the estimation); each block
+// leaves the module's side of leaky and other varels as it found it.
+void varel_estimation_model_block();
+// The parameter-estimation points the tables hold.
+int varel_estimation_point_count();
+// Whether varel v lies on a contour of varel_estimation_model_block.
+bool varel_on_estimation_contour(int v);
+
 int varel_max_elements();
 int varel_max_contours();
 int varel_max_contour_nodes();

@@ -19,6 +19,7 @@
 #include "gui/TavroView.h"
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/MLStorage.h"
+#include "gui/model/Varel.h"
 #include "model_fixture.h"
 #include "positions/model_origin.h"
 
@@ -157,6 +158,19 @@ class ReopenedModel : public ModelTest {
     for (std::string line; std::getline(in, line);)
       if (line.find("+++") != std::string::npos) errors += line + "\n";
     return errors;
+  }
+  // The saved file opened again is the model saved: no command refused, the
+  // same tables (the solution files byte for byte), nothing named as left
+  // out, the same heads.
+  void ExpectTheSameModel(const std::vector<float>& typed, const std::vector<float>& reopened,
+                          const std::string& text) const {
+    EXPECT_EQ(RefusalLines(reopenMessages), "") << text << reopenMessages;
+    EXPECT_EQ(reopenedCounts, typedCounts) << text;
+    EXPECT_TRUE(sameTables) << text;
+    EXPECT_EQ(leftOut, "");
+    ASSERT_EQ(typed.size(), reopened.size());
+    for (size_t i = 0; i < typed.size(); ++i)
+      EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
   }
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -377,6 +391,139 @@ TEST_F(ReopenedModel, EveryKindWithItsOptionalParametersSetOpensAgainWithTheSame
         EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
     }
   }
+}
+
+// A varel entered after EXTR ON, which the core keeps out of its
+// equations, is written after "  extr on": the file opened again gives the
+// same tables and heads (written as an ordinary varel it took a row of
+// its own and moved the heads).
+TEST_F(ReopenedModel, AVarelSwitchedOutOfTheEquationsStaysSo) {
+  const std::vector<std::string> aquifer = {"AQUI",        "PERM 15", "THIC 20", "BASE 5",     "RETU", "GIVE",
+                                            "UNIF 0.8 30", "RETU",    "REFE",    "-3000 0 40", "RETU"};
+  const std::vector<std::string> model = {"POLY",    "INPU VA",
+                                          "300 0",   "400 0",
+                                          "400 100", "300 100",
+                                          "RETURN",  "RETU",
+                                          "VARE",    "POLY VA",
+                                          "RESI",    "320 20 100 25 6.5 [r1]",
+                                          "EXTR ON", "370 60 100 24 7.5 [r2]",
+                                          "RETU"};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(aquifer, model, {{1, 350.0, 50.0}, {1, 450.0, 50.0}}, typed, reopened, text);
+  EXPECT_NE(text.find("  320 20 100 25 6.5 [r1]\n  extr on\n  370 60 100 24 7.5 [r2]\n"), std::string::npos) << text;
+  ExpectTheSameModel(typed, reopened, text);
+}
+
+// The measured heads of the AQUIFER module, which no element of the front
+// end carries, and its SOLV switch turned off: the file enters them again
+// group by group, each point after the DELT it was entered with (the
+// RETURN that ends the points leaves the module), so that the solution
+// file of the session is that of the file.
+TEST_F(ReopenedModel, MeasuredHeadsAndTheZoneConstantsSwitchOpenAgain) {
+  const std::vector<std::string> aquifer = {"AQUI",        "PERM 15", "THIC 20", "BASE 5",     "RETU", "GIVE",
+                                            "UNIF 0.8 30", "RETU",    "REFE",    "-3000 0 40", "RETU"};
+  const std::vector<std::string> model = {"POLY",
+                                          "INPU FIELD",
+                                          "499000 6000000",
+                                          "500000 6000000",
+                                          "500000 6001000",
+                                          "499000 6001000",
+                                          "RETURN",
+                                          "POLY",
+                                          "INPU LENS",
+                                          "499400 6000400",
+                                          "499600 6000400",
+                                          "499600 6000600",
+                                          "499400 6000600",
+                                          "RETURN",
+                                          "AQUI",
+                                          "SOLV OFF",
+                                          "POLY LENS",
+                                          "PERM 499500 6000500 45",
+                                          "POLY FIELD",
+                                          "MHEA",
+                                          "499200 6000200 41.2 [well_one]",
+                                          "DELT 0.5",
+                                          "499800 6000800 40.9",
+                                          "499500 6000700 41.05",
+                                          "RETURN"};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(aquifer, model, {{1, 499500.0, 6000500.0}, {1, 499300.0, 6000500.0}}, typed, reopened, text);
+  EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
+  for (const char* written :
+       {"  poly FIELD\n  mhea\n  delt 0\n   499200 6000200 41.2 [well_one]\n  delt 0.5\n", "  solv off\n"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  ExpectTheSameModel(typed, reopened, text);
+}
+
+// Varel contours whose strengths parameter-estimation points fix: leaky
+// varels with points taking the heads of the layer above, resistance varels
+// with their heads and thicknesses and points taking those of two layers,
+// and a contour of estimation points alone.  The saved file enters them
+// again as they were typed (PARE ON, the varels, EXTR ON, each point after
+// the layer whose head it takes): the same tables, every estimation point
+// with its layer and head (the solution file of the session is that of the
+// file, byte for byte), the same heads, nothing named as left out.
+TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
+  const std::vector<std::string> aquifer = {"AQUI",
+                                            "LAYE 1",
+                                            "PERM 23.5",
+                                            "THIC 13.7",
+                                            "BASE 19.2",
+                                            "LAYE 2",
+                                            "PERM 4.6",
+                                            "THIC 32.1",
+                                            "BASE -16.6",
+                                            "LAYE 1",
+                                            "RETU",
+                                            "GIVE",
+                                            "UNIF 0.2 30",
+                                            "RETU",
+                                            "REFE",
+                                            "LAYE 1",
+                                            "497500 6000759 31.6",
+                                            "LAYE 2",
+                                            "497500 6000759 18.9",
+                                            "RETU"};
+  const std::vector<std::string> model = {
+      "POLY", "INPU LEAKY_FIT", "501104 6000327", "500942 6000369", "500907 6000258", "501047 6000224", "RETURN",
+      "POLY", "INPU RESIST_FIT", "502104 6000327", "501942 6000369", "501907 6000258", "502047 6000224", "RETURN",
+      "POLY", "INPU POINTS_ONLY", "503104 6000327", "502942 6000369", "502907 6000258", "503047 6000224", "RETURN",
+      // Leaky varels between layers 1 and 2, fitted to heads of layer 1.
+      "VARE", "LAYE 1", "PARE ON", "POLY LEAKY_FIT", "LEAK", "500980.25 6000310.5 [leak_a]", "501000 6000290",
+      "500960 6000320", "EXTR ON", "LAYE 1", "500985.5 6000305.25 31.05", "501005 6000280 30.95", "500955 6000330 31.2",
+      "PARE OFF", "LAYE 1", "RETU",
+      // Resistance varels at the bottom of layer 1.
+      "VARE", "LAYE 1", "BOTT", "PARE ON", "POLY RESIST_FIT", "RESI", "501980 6000310 30.5 2.5 [res_a]",
+      "502000 6000290 30.4", "501960 6000320 30.6 3", "EXTR ON", "LAYE 1", "501985 6000305 31", "502005 6000280 30.9",
+      "501955 6000330 31.2", "PARE OFF", "TOP", "LAYE 1", "RETU",
+      // Estimation points alone.
+      "VARE", "LAYE 1", "PARE ON", "POLY POINTS_ONLY", "LEAK", "EXTR ON", "LAYE 2", "503000 6000300 18.95", "PARE OFF",
+      "LAYE 1", "RETU"};
+  const std::vector<Probe> probes = {
+      {1, 500990.0, 6000300.0}, {2, 500990.0, 6000300.0}, {1, 501990.0, 6000300.0}, {1, 499500.0, 6000500.0}};
+  std::vector<float> typed, reopened;
+  std::string text;
+  SaveAndReopen(aquifer, model, probes, typed, reopened, text);
+  EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
+  EXPECT_EQ(core_varel_estimation_point_count(), 7);
+  for (const char* written : {"  pare on\n  poly LEAKY_FIT\n  leak\n", "  extr on\n  laye 1\n",
+                              "  laye 2\n   503000 6000300 18.95\n  pare off\n"})
+    EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+  ExpectTheSameModel(typed, reopened, text);
+  // Save As (Selected), which carries no contour the core writes, names
+  // the selected varels of such contours as left out.
+  Container().FromTavro(true);
+  ASSERT_EQ(Container().leakyVarels.all.count, 3);
+  EXPECT_EQ(Container().LeftOutOfModelFile(true), "");
+  for (int i = 0; i < Container().leakyVarels.all.count; ++i)
+    Container().SelectElement(Container().leakyVarels.all.items[i]);
+  EXPECT_EQ(Container().LeftOutOfModelFile(true), "  3 varel(s) of contours fixed by parameter-estimation points\n");
+  const std::filesystem::path selected = dir / "selected.dat";
+  Output([&] { EXPECT_TRUE(Container().WriteSelected(selected.string(), "selected.dat")); });
+  EXPECT_EQ(ReadAll(selected).find("500980.25"), std::string::npos) << ReadAll(selected);
 }
 
 // The settings of each module changed after its elements were entered:

@@ -417,6 +417,15 @@ float core_well_factor();
 // The storage varels' series of yields and rates the core holds (no line
 // of the model file carries them).
 int core_varel_storage_series_count();
+// The varel contours whose strengths parameter-estimation points fix,
+// written by the core into the model file (their VAREL lines, PARE ON to
+// PARE OFF, through the model-line output), and the estimation points the
+// core holds.
+void core_varel_estimation_write_model();
+// The AQUIFER module's measured heads and its SOLV switch (when off),
+// written by the core into the model file.
+void core_mhead_write_model();
+int core_varel_estimation_point_count();
 
 // Area elements (arel/arel.h).  Kinds 1 given, 2 resistance, 3
 // multi-resistance, 4 leaky.

@@ -22,6 +22,7 @@ struct VarelElementView {
   double porosity = 0.0;
   double strength = 0.0;
   int polygon = 0;
+  int estimated = 0;  // on a contour whose strengths estimation points fix
   int32_t label[16] = {};
   int length = 16;
 };
