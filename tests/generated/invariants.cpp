@@ -1660,10 +1660,17 @@ void check_steps(const MainRun& r, std::vector<Failure>& fail) {
   auto wants = [&r](const std::string& inv) { return r.wants(inv); };
   if (!wants("8")) return;
   // Across a superblock box border the fringe of boxes summed directly
-  // changes: the field steps by the series' truncation (invariant 3).
+  // changes: the field steps by the series' truncation (invariant 3), a
+  // share of the discharge of the elements summed by series there.  The
+  // discharge scale is that of the probes with superblocks off or that of
+  // the place itself, whichever is larger: a place may lie in a layer of
+  // stronger flow than any of those probes (seed 66000337, a head
+  // line-sink's layer at the window's edge, 0.89 there against 0.096 at
+  // the probes; at TERM 6 the infinity box's series of the line-sink, at
+  // t = 0.45, steps the discharge by 2.1 % of it).
   const int sb_terms = c.sb_terms > 0 ? c.sb_terms : 20;
   const double sb_rel = std::max(1e-4, 2.0 * std::pow(0.5, sb_terms - 1));
-  const double sb_floor = 2.0 * sb_rel * std::max(max_q(ra, off0, s.sb_off), 1e-12);
+  const double sb_q = std::max(max_q(ra, off0, s.sb_off), 1e-12);
   int k = st0, ks = sbs0;
   for (const Case::StepProbe& p : c.steps) {
     int& at = p.superblock ? ks : k;
@@ -1720,7 +1727,8 @@ void check_steps(const MainRun& r, std::vector<Failure>& fail) {
     const double q = std::max({std::hypot(qx[a], qy[a]), std::hypot(qx[b], qy[b]), 1e-3 * qscale});
     const double htol =
         1.5 * hb + 2.0 * hn + 4.0 * kPrint * std::fabs(h[a]) + 1e-5 + (p.superblock ? 2.0 * sb_rel * drop : 0.0);
-    const double qtol = 1.5 * qb + 2.0 * qn + 4.0 * kPrint * q + 1e-5 * qscale + (p.superblock ? sb_floor : 0.0);
+    const double qtol = 1.5 * qb + 2.0 * qn + 4.0 * kPrint * q + 1e-5 * qscale +
+                        (p.superblock ? 2.0 * sb_rel * std::max(sb_q, q) : 0.0);
     if (hs > htol)
       fail.push_back({"8", p.what + ": the head steps by " + fmt(hs) + " over 1 cm across it (" + fmt(h[a]) + " to " +
                                fmt(h[b]) + "; beside it " + fmt(hb) + ") " + where(ra[first + 2 * a])});
