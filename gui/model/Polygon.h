@@ -187,7 +187,6 @@ class Polygon_c : public PolygonBase_c {
   void WriteMembers(FILE* file, const char* kind, int layer, int topFlag) const;
   // The selected members of the kind in that layer and position.
   void WriteSelectedMembers(FILE* file, const char* kind, int layer, int topFlag) const;
-  int CountSelectedMembersIn(const char* kind, int layer, int topFlag) const;
   // The members (the selected ones when `selectedOnly`) of the kind in that
   // layer and position that WriteMembers writes.
   int CountWrittenMembersIn(const char* kind, int layer, int topFlag, bool selectedOnly) const;

@@ -238,13 +238,6 @@ void Polygon_c::WriteSelectedMembers(FILE* file, const char* kind, int layer, in
   WriteChosen(file, members, [&](const PolyElement_c* m) { return InPlace(m, kind, layer, topFlag) && m->IsSelected(); });
 }
 
-int Polygon_c::CountSelectedMembersIn(const char* kind, int layer, int topFlag) const {
-  int count = 0;
-  for (int i = 0; i < members.Used(); ++i)
-    if (InPlace(members.At(i), kind, layer, topFlag) && members.At(i)->IsSelected()) ++count;
-  return count;
-}
-
 int Polygon_c::CountWrittenMembersIn(const char* kind, int layer, int topFlag, bool selectedOnly) const {
   int count = 0;
   for (int i = 0; i < members.Used(); ++i) {
