@@ -33,6 +33,7 @@ void core_linesink_write_model() { linesink_model_block(); }
 void core_varel_estimation_write_model() { varel_estimation_model_block(); }
 void core_mhead_write_model() { mhead_model_block(); }
 int core_varel_estimation_point_count() { return varel_estimation_point_count(); }
+void core_varel_estimation_clear() { varel_estimation_clear(); }
 int core_droot_count() { return droot_count(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }

@@ -12,6 +12,7 @@
 #include "bridge/gui.h"
 #include "command/fortran_format.h"
 #include "command/messages.h"
+#include "command/parallel.h"
 #include "command/readers.h"
 #include "command/str_utils.h"
 #include "numeric/numeric.h"
@@ -426,6 +427,15 @@ bool varel_on_estimation_contour(int v) {
 }
 
 int varel_estimation_point_count() { return vt().pa_total; }
+
+void varel_estimation_clear() {
+  if (par_write_refused(__func__)) return;
+  VarelTables& t = vt();
+  t.pa_total = 0;
+  for (int l = 1; l <= kVarelLayers; ++l) t.pa_count[l][1] = t.pa_count[l][2] = 0;
+  for (int q = 1; q <= kVarelContourCapacity; ++q) t.extra_term_flag[q] = false;
+  varel_mark_changed();
+}
 
 void varel_estimation_model_block() {
   const VarelTables& t = vt();

@@ -93,6 +93,27 @@ class ReopenedModel : public ModelTest {
     return heads;
   }
 
+  // Runs `work` with a view that stands in for the program's (its console
+  // runs the files), then gives the program's objects back.
+  template <class Work>
+  static void InView(Work work) {
+    ArrayContainer_c* container = model_container;
+    MLStorage_c* store = ml_storage;
+    {
+      TavroView view;
+      main_view = &view;
+      work(view);
+      main_view = nullptr;
+      // The view would take the program's objects with it.
+      model_container = nullptr;
+      ml_storage = nullptr;
+    }
+    model_container = container;
+    ml_storage = store;
+    // The view took the curvilinear store with it.
+    CreateCurviStore(10);
+  }
+
   // The model's heads at the probes, then those of its saved file opened
   // again in a reset core, each solved and saved (in the working folder:
   // a name a command file gives holds 80 characters); `text` the saved file.
@@ -109,11 +130,7 @@ class ReopenedModel : public ModelTest {
     Write(solved, dir / "typed.cmd");
     Write({"SOLV", "SAVE", "S", "reopened.sol"}, dir / "solve.cmd");
     const std::filesystem::path saved = dir / "saved model.dat";
-    ArrayContainer_c* container = model_container;
-    MLStorage_c* store = ml_storage;
-    {
-      TavroView view;
-      main_view = &view;
+    InView([&](TavroView& view) {
       typedMessages = RunFile(view, dir / "typed.cmd");
       typed = Heads(probes);
       typedCounts = Counts();
@@ -125,15 +142,7 @@ class ReopenedModel : public ModelTest {
       RunFile(view, dir / "solve.cmd");
       reopened = Heads(probes);
       reopenedCounts = Counts();
-      main_view = nullptr;
-      // The view would take the program's objects with it.
-      model_container = nullptr;
-      ml_storage = nullptr;
-    }
-    model_container = container;
-    ml_storage = store;
-    // The view took the curvilinear store with it.
-    CreateCurviStore(10);
+    });
     text = ReadAll(saved);
     const std::string typedSolution = ReadAll("typed.sol");
     sameTables = !typedSolution.empty() && typedSolution == ReadAll("reopened.sol");
@@ -524,6 +533,112 @@ TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
   const std::filesystem::path selected = dir / "selected.dat";
   Output([&] { EXPECT_TRUE(Container().WriteSelected(selected.string(), "selected.dat")); });
   EXPECT_EQ(ReadAll(selected).find("500980.25"), std::string::npos) << ReadAll(selected);
+}
+
+// An ordinary varel edited in the desktop sends the desktop's varels to
+// the core again: the contours whose strengths parameter-estimation points
+// fix, which the desktop's varels have no room for, stay as they were typed
+// (once they lost their points, and their varels came back as ordinary
+// ones with no resistance).  The varel is edited and edited back: the
+// core's solution file is the one saved before the edits, byte for byte,
+// with the same estimation points and heads.
+TEST_F(ReopenedModel, EditingAnOrdinaryVarelKeepsTheContoursOfParameterEstimation) {
+  const std::vector<std::string> typed = {
+      "AQUI", "LAYE 1", "PERM 23.5", "THIC 13.7", "BASE 19.2", "LAYE 2", "PERM 4.6", "THIC 32.1", "BASE -16.6",
+      "LAYE 1", "RETU", "GIVE", "UNIF 0.2 30", "RETU", "REFE", "LAYE 1", "497500 6000759 31.6", "LAYE 2",
+      "497500 6000759 18.9", "RETU", "POLY", "INPU ORDINARY ZONE", "500104 6000327", "499942 6000369", "499907 6000258",
+      "500047 6000224", "RETURN", "POLY", "INPU LEAKY_FIT", "501104 6000327", "500942 6000369", "500907 6000258",
+      "501047 6000224", "RETURN", "POLY", "INPU RESIST_FIT", "502104 6000327", "501942 6000369", "501907 6000258",
+      "502047 6000224", "RETURN", "POLY", "INPU POINTS_ONLY", "503104 6000327", "502942 6000369", "502907 6000258",
+      "503047 6000224", "RETURN",
+      // The ordinary resistance varels the desktop edits.
+      "VARE", "LAYE 1", "POLY ORDINARY ZONE", "RESI", "499980 6000310 30.2 40 [plain a]", "500000 6000290 30.1 35",
+      "RETU",
+      // Leaky varels fitted to heads of layer 1, resistance varels at the
+      // bottom of layer 1 fitted to heads of layers 1 and 2, and a contour
+      // of estimation points alone.
+      "VARE", "LAYE 1", "PARE ON", "POLY LEAKY_FIT", "LEAK", "500980.25 6000310.5 [leak_a]", "501000 6000290",
+      "500960 6000320", "EXTR ON", "LAYE 1", "500985.5 6000305.25 31.05", "501005 6000280 30.95", "500955 6000330 31.2",
+      "PARE OFF", "LAYE 1", "RETU", "VARE", "LAYE 1", "BOTT", "PARE ON", "POLY RESIST_FIT", "RESI",
+      "501980 6000310 30.5 2.5 [res_a]", "502000 6000290 30.4", "501960 6000320 30.6 3", "EXTR ON", "LAYE 1",
+      "501985 6000305 31", "502005 6000280 30.9", "501955 6000330 31.2", "PARE OFF", "TOP", "LAYE 1", "RETU", "VARE",
+      "LAYE 1", "PARE ON", "POLY POINTS_ONLY", "LEAK", "EXTR ON", "LAYE 2", "503000 6000300 18.95", "PARE OFF",
+      "LAYE 1", "RETU", "SOLV", "SAVE", "S", "before.sol", "SWITCH", "END"};
+  const std::vector<Probe> probes = {{1, 500990.0, 6000300.0},
+                                     {2, 500990.0, 6000300.0},
+                                     {1, 501990.0, 6000300.0},
+                                     {1, 499990.0, 6000300.0},
+                                     {1, 499500.0, 6000500.0}};
+  std::filesystem::remove("before.sol");
+  std::filesystem::remove("after.sol");
+  Write(typed, dir / "typed.cmd");
+  Write({"SOLV", "SWITCH", "END"}, dir / "solve.cmd");
+  Write({"SOLV", "SAVE", "S", "after.sol", "SWITCH", "END"}, dir / "save.cmd");
+  std::vector<float> before, edited, after;
+  int points = 0, editedPoints = 0, afterPoints = 0, estimated = 0;
+  std::vector<int> counts, afterCounts;
+  std::string shown;
+  InView([&](TavroView& view) {
+    core_reset();
+    typedMessages = RunFile(view, dir / "typed.cmd");
+    before = Heads(probes);
+    points = core_varel_estimation_point_count();
+    counts = Counts();
+    Container().FromTavro(true);
+    ASSERT_EQ(Container().resVarels.all.count, 5);
+    // The desktop's ordinary resistance varel labelled "plain a".
+    const auto find = []() -> MLRes_c* {
+      for (int i = 0; i < Container().resVarels.all.count; ++i)
+        if (ML_c* varel = Container().resVarels.all.items[i];
+            varel->estimated == 0 && varel->Label().rfind("plain", 0) == 0)
+          return static_cast<MLRes_c*>(varel);
+      return nullptr;
+    };
+    MLRes_c* plain = find();
+    ASSERT_NE(plain, nullptr);
+    // The resistance edited, the model solved, then the resistance edited
+    // back; each edit sends the varels again.
+    const double resistance = plain->resistance;
+    const auto edit = [&](double value) {
+      plain->resistance = value;
+      plain->MarkChanged();
+      shown += Output([&] { shown += Messages([&] { Container().ToTavro(); }); });
+      Container().FromTavro(true);
+    };
+    edit(4.0 * resistance);
+    RunFile(view, dir / "solve.cmd");
+    edited = Heads(probes);
+    editedPoints = core_varel_estimation_point_count();
+    // The desktop's varels now are the varels found again.
+    plain = find();
+    ASSERT_NE(plain, nullptr);
+    edit(resistance);
+    RunFile(view, dir / "save.cmd");
+    after = Heads(probes);
+    afterPoints = core_varel_estimation_point_count();
+    afterCounts = Counts();
+    // The desktop reads the contours' varels back as the core's own again.
+    Container().FromTavro(true);
+    for (const VarelLists* lists : {&Container().resVarels, &Container().leakyVarels})
+      for (int i = 0; i < lists->all.count; ++i) estimated += lists->all.items[i]->estimated != 0 ? 1 : 0;
+  });
+  EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
+  EXPECT_EQ(ErrorLines(shown), "") << shown;
+  EXPECT_EQ(points, 7);
+  EXPECT_EQ(editedPoints, points);
+  EXPECT_EQ(afterPoints, points);
+  EXPECT_EQ(afterCounts, counts);
+  EXPECT_EQ(estimated, 6);
+  // The edit reached the core: the heads inside the ordinary contour moved.
+  EXPECT_GT(std::abs(edited[3] - before[3]), 1e-3f);
+  const std::string saved = ReadAll("before.sol");
+  EXPECT_FALSE(saved.empty());
+  EXPECT_TRUE(saved == ReadAll("after.sol"));
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_NEAR(after[i], before[i], 1e-5 * std::max(1.0f, std::abs(before[i]))) << "probe " << i;
+  std::filesystem::remove("before.sol");
+  std::filesystem::remove("after.sol");
 }
 
 // The settings of each module changed after its elements were entered:

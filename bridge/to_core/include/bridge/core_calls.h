@@ -98,6 +98,9 @@ bool core_file_name_is_console(std::string_view name);
 // true flag (converts: the bool becomes the integer 1 or 0).
 bool core_switch_replace_get();
 void core_switch_replace_set(bool on);
+// The path of the scratch file `name` in the run's folder, which goes with
+// the run (empty when the run has no folder).
+std::string core_scratch_path(std::string_view name);
 // converts: the model title, its 16 characters as a string (blank-padded).
 std::string core_model_title();
 // The model time (TIME; 0 at start): the transient wells and the storage
@@ -422,10 +425,13 @@ int core_varel_storage_series_count();
 // PARE OFF, through the model-line output), and the estimation points the
 // core holds.
 void core_varel_estimation_write_model();
+int core_varel_estimation_point_count();
+// Clears the estimation points and the marks of the contours they fix,
+// which core_varel_reset keeps (before those contours are entered again).
+void core_varel_estimation_clear();
 // The AQUIFER module's measured heads and its SOLV switch (when off),
 // written by the core into the model file.
 void core_mhead_write_model();
-int core_varel_estimation_point_count();
 
 // Area elements (arel/arel.h).  Kinds 1 given, 2 resistance, 3
 // multi-resistance, 4 leaky.
