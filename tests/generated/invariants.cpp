@@ -1826,7 +1826,7 @@ void check_segments(const MainRun& r, std::vector<Failure>& fail) {
 struct ZoneMapLimit {
   double contrast = 0.0;
   int order = 6;
-  double share_largest = 0.0, share_mean = 0.0;  // 0: beyond the table
+  double share_largest = 0.0, share_mean = 0.0;  // 0: an order below the table's
 };
 
 ZoneMapLimit zone_map_limit(const Model& m) {
@@ -1863,13 +1863,14 @@ ZoneMapLimit zone_map_limit(const Model& m) {
                                      {1.0e-3, 5.3e-3, 1.4e-2, 3.5e-2, 6.3e-2, 1.3e-1},
                                      {4.1e-4, 2.5e-3, 7.1e-3, 1.9e-2, 3.4e-2, 8.2e-2},
                                      {3.2e-4, 1.8e-3, 5.1e-3, 1.3e-2, 2.5e-2, 5.9e-2}};
-  // The figures of the next contrast of the table up.
-  for (int j = 0; j < 6; ++j)
-    if (limit.contrast <= kContrast[j]) {
-      limit.share_largest = kLargest[limit.order - 3][j];
-      limit.share_mean = kMean[limit.order - 3][j];
-      break;
-    }
+  // The figures of the next contrast of the table up.  Beyond its last
+  // contrast, those of the last: what the corners leave only grows with
+  // the contrast, so a solve held to them is held closer than its own
+  // corners need.
+  int j = 0;
+  while (j < 5 && limit.contrast > kContrast[j]) ++j;
+  limit.share_largest = kLargest[limit.order - 3][j];
+  limit.share_mean = kMean[limit.order - 3][j];
   return limit;
 }
 
