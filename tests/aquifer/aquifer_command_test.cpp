@@ -161,14 +161,24 @@ TEST_F(AquiferCommand, AnEmptyMeasuredHeadGroupIsRemovedAndTheCommandCarriedOut)
   EXPECT_EQ(aquifer_layer_count(), 1);
 }
 
-TEST_F(AquiferCommand, ResetOfTheModuleClearsTheMeasuredHeads) {
-  core_run(square_polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nMHEA\n5 5 1\nRETU\n");
-  ASSERT_EQ(mhead_count(), 1);
+// The module's reset takes the zones and their entries; the measured heads
+// stand on the polygon (or the whole layer) and stay until a solution file
+// is read or the polygons are reset.  The reset of the whole model empties
+// them with everything else.
+TEST_F(AquiferCommand, ResetOfTheModuleKeepsTheMeasuredHeadsAndTheModelsResetClearsThem) {
+  core_run(square_polygon_lines("Z", 0, 0, 20) + "AQUI\nPOLY Z\nPERM 5 5 3\nMHEA\n5 5 1\nGLOB\nMHEA\n30 30 2\nRETU\n");
+  ASSERT_EQ(mhead_count(), 2);
+  ASSERT_EQ(mhead_group_count(), 2);
+  ASSERT_EQ(zone_count(), 1);
   core_run("AQUI\nRESE\nY\nRETU\n");
-  EXPECT_EQ(mhead_count(), 0);
-  EXPECT_EQ(mhead_group_count(), 0);
+  EXPECT_EQ(zone_count(), 0);
+  EXPECT_EQ(mhead_count(), 2);
+  EXPECT_EQ(mhead_group_count(), 2);
   // After the reset MHEA needs a polygon again.
   EXPECT_NE(core_run("AQUI\nMHEA\nRETU\n").find("+++PLEASE ENTER A POLYGON FIRST"), std::string::npos);
+  core_run("RESE\nY\n");
+  EXPECT_EQ(mhead_count(), 0);
+  EXPECT_EQ(mhead_group_count(), 0);
 }
 
 TEST_F(AquiferCommand, FrontEndAccessorsRoundTrip) {

@@ -49,8 +49,8 @@ const Row kRows[] = {
     {"multi_aquifer_wells", "well", "WELL\nLAYE 2\nMULT 2\n-100 100 50 0.2\nRETU\n", 3, 3},
     {"line_sinks", "line-sink", "LINE\nLAYE 3\nHEAD\n600 -200 600 200 22 [river]\nRETU\n", 3, 3},
     {"area_elements", "area element", "AREL\nLAYE 3\nGIVE\n0 -400 100 -400 100 -300 0 -300 -0.001\nRETU\n", 3, 3},
-    {"leaky_area_elements", "area element",
-     "AREL\nLAYE 2\nLKUP OFF\nLEAK\n0 -400 100 -400 100 -300 0 -300 100\nRETU\n", 3, 3},
+    {"leaky_area_elements", "area element", "AREL\nLAYE 2\nLKUP OFF\nLEAK\n0 -400 100 -400 100 -300 0 -300 100\nRETU\n",
+     3, 3},
     {"double_root", "double-root", "DROO\nLAYE 3\nLEAK\n-200 600 -100 650 40 0.2 0.35 5 [wall]\nRETU\n", 3, 3},
     // Doublets entered by hand, with the automatic doublets off at the
     // reset: where they are on, the reset (as the aquifer's RETU) makes the
@@ -72,12 +72,14 @@ const Row kRows[] = {
      "VDEN\nLAYE 3\nINPUT\n700 700 -15 1025\n720 700 -15 1010\n700 720 -15 1015\nRETURN\nRETU\n", 3, 3},
     {"uniform_flow", "given", "GIVE\nLAYE 3\nUNIF 0.5 30\nRETU\n", 3, 3},
     {"reference_points", "reference", "REFE\nLAYE 3\n5000 0 28\nRETU\n", 3, 3},
-    // The aquifer's own tables go with the reset: zones, their entries,
-    // the measured heads and the automatic doublets on the zones' sides of
-    // layer 3 leave one layer in use, as the reset has it when nothing else
-    // stands below layer 1.
+    // The aquifer's own tables go with the reset: zones, their entries
+    // and the automatic doublets on the zones' sides of layer 3 leave one
+    // layer in use, as the reset has it when nothing else stands below
+    // layer 1.  Measured heads stay (they stand on the polygon, not on the
+    // zone), and so does their layer.
+    {"zones", "aquifer", "AQUI\nLAYE 3\nPOLY LENS\nPERM 100 500 20\nRETU\nRETU\n", 3, 0},
     {"zones_and_measured_heads", "aquifer",
-     "AQUI\nLAYE 3\nPOLY LENS\nPERM 100 500 20\nMHEA\n100 500 -14\n300 600 -15\nRETU\nRETU\n", 3, 0},
+     "AQUI\nLAYE 3\nPOLY LENS\nPERM 100 500 20\nMHEA\n100 500 -14\n300 600 -15\nRETU\nRETU\n", 3, 3},
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }

@@ -77,6 +77,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 
 #include "blocks.h"
@@ -2525,6 +2526,75 @@ std::vector<std::string> origin_polygon_lines(Pt origin) {
   return {"POLY", "INPU ORIGIN", first, second, third, "RETURN"};
 }
 
+// The values of the fields that count each family's entries (by kind
+// where a family has kinds) in the tables of solution file `sol`, as the
+// desktop's stand-in lists them (tavro-desktop-file --count), run in `dir`,
+// under "<part>: <field> <index>"; empty when it could not.
+std::map<std::string, std::string> entry_counts(const std::string& desktop, const std::string& dir,
+                                                const std::string& sol) {
+  std::map<std::string, std::string> counts;
+  const std::string out = dir + "/counts.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (file >= 0) dup2(file, 1);
+    if (devnull >= 0) dup2(devnull, 2);
+    execl(desktop.c_str(), desktop.c_str(), "--count", sol.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::istringstream in(read_file(out));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("count ", 0) != 0) continue;
+    const size_t blank = line.rfind(' ');
+    counts[line.substr(6, blank - 6)] = line.substr(blank + 1);
+  }
+  std::remove(out.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) counts.clear();
+  return counts;
+}
+
+// The first count of entries that differs between the solution files of
+// the model saved and of its desktop file opened again, but in the parts of
+// the tables that Save named as left out, as "N for FIELD where the model
+// saved M"; empty when all agree or either file cannot be listed.
+std::string tables_lost(const std::string& desktop, const std::string& dir, const std::string& saved,
+                        const std::string& reopened, const std::vector<std::string>& parts_left_out) {
+  if (access(saved.c_str(), R_OK) != 0 || access(reopened.c_str(), R_OK) != 0) return {};
+  const std::map<std::string, std::string> a = entry_counts(desktop, dir, saved),
+                                           b = entry_counts(desktop, dir, reopened);
+  if (a.empty() || b.empty()) return {};
+  std::map<std::string, std::pair<std::string, std::string>> both;
+  for (const auto& [field, n] : a) both[field].first = n;
+  for (const auto& [field, n] : b) both[field].second = n;
+  for (const auto& [field, n] : both)
+    if (n.first != n.second && std::find(parts_left_out.begin(), parts_left_out.end(),
+                                         field.substr(0, field.find(':'))) == parts_left_out.end())
+      return (n.second.empty() ? "none" : n.second) + " for " + field + " where the model saved " +
+             (n.first.empty() ? "none" : n.first);
+  return {};
+}
+
+// The parts of the tables (their names in the listing) that what the
+// desktop's Save names as left out (`told`) takes with it.
+std::vector<std::string> tables_left_out(const std::string& told) {
+  std::vector<std::string> parts;
+  if (told.find("left out:") == std::string::npos) return parts;
+  const std::pair<const char*, std::vector<std::string>> named[] = {
+      {"doublet(s) typed in a model without zones", {"doublet"}},
+      {"well-area elements entered in the WARE module", {"well-area element", "Bessel well"}},
+      {"Bessel well(s)", {"well-area element", "Bessel well"}},
+      {"the superblocks (", {"superblock", "superblock switch"}},
+      {"storage varel(s)", {"varel"}},
+  };
+  for (const auto& [phrase, taken] : named)
+    if (told.find(phrase) != std::string::npos) parts.insert(parts.end(), taken.begin(), taken.end());
+  return parts;
+}
+
 // 14: the desktop program's model file of the final model, opened again
 // through the core: the heads of the final model, and every label as it
 // was typed (a blank inside a label written "_").
@@ -2589,6 +2659,7 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
     while (std::getline(in, line)) f.push_back(line);
     append(f, solve_lines(c));
     append(f, probe_lines(c, c.probes));
+    append(f, {"SAVE", "S", "reopened.sol"});
     f.push_back("STOP");
     const RunResult r = run_core(o.core, d14, "reopened.cmd", f, 0, o.seconds);
     // A file the desktop told of leaving elements out (its Save names
@@ -2667,6 +2738,14 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
       fail.push_back({"14", "the desktop's Save names a part left out that no invariant knows: " + told, "desktop"});
     } else if (const std::string p = run_problem(r); !p.empty()) {
       fail.push_back({"14", "the desktop's model file opened again " + p, "desktop"});
+    } else if (const std::string lost =
+                   tables_lost(o.desktop, d14, case_dir + "/final.sol", d14 + "/reopened.sol", tables_left_out(told));
+               !lost.empty()) {
+      // The file holds every entry of the model but what Save names: as
+      // many values of each field of the tables as the model saved (seed
+      // 64002512: the parameter-estimation points and the measured heads
+      // dropped without a word, the heads alike).
+      fail.push_back({"14", "the desktop's model file opened again holds " + lost, "tables"});
     } else if (!final_unconverged && !once_open && !without_open && !ends_unconverged(r.out) &&
                (!without_run || static_cast<int>(without.size()) >= s.probes)) {
       // Against the final model entered once where that ran (a history

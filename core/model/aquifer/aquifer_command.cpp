@@ -65,9 +65,10 @@ void change_layer() {
 // alone, so that an element or a layer's data below them would be lost or
 // make the file one that READ refuses.  The current layer stays among the
 // layers in use.  The automatic doublets go with the zones they stood on
-// (RETU would remake them from none): they keep no layer in use.
+// (RETU would remake them from none): they keep no layer in use.  The
+// measured heads stay: they stand on polygons or layers, not on zones.
 void reset_zones() {
-  zone_reset();
+  zone_reset_keeping_measured_heads();
   family_zones_changed();
   const int deepest = family_deepest_layer();
   if (deepest > aquifer_layer_count()) {

@@ -992,7 +992,7 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
   dc = c1 - at2.real();
 }
 
-void zone_reset() {
+void zone_reset_keeping_measured_heads() {
   if (par_write_refused(__func__)) return;
   AquiferStore& s = aq();
   s.layers = 1;
@@ -1005,9 +1005,14 @@ void zone_reset() {
   // a later look at the line elements across zone sides must not remake
   // (and so empty) a doublet table that holds doublets added by hand.
   s.doublet_mark = ZoneDoubletMark{};
-  mhead_clear();
   store_changed();
   solve_invalidate();
+}
+
+void zone_reset() {
+  if (par_write_refused(__func__)) return;
+  zone_reset_keeping_measured_heads();
+  mhead_clear();
 }
 
 void zone_clear_store() {

@@ -272,8 +272,12 @@ void zone_boundary_properties(int layer, PointDp z1, PointDp z2, bool& not_on_bo
                               double& h1, double& b1, double& k2, double& h2, double& b2, double& c1,
                               double& dc);
 // Defaults, no entries, no zones, no selections, no measured heads; then
-// the solution is marked out of date.
+// the solution is marked out of date (the reset of the whole model).
 void zone_reset();
+// As zone_reset but the measured heads stay (AQUIFER's RESE: they stand on
+// the polygons or on the whole layer, not on the zones, and only a solution
+// file read or the polygons' own reset takes them).
+void zone_reset_keeping_measured_heads();
 // As zone_reset but the layers in use, the tolerance, the current polygon
 // and the layer bases stay (the front end sends its aquifers again).
 void zone_clear_store();
