@@ -33,7 +33,6 @@ void core_linesink_write_model() { linesink_model_block(); }
 void core_varel_estimation_write_model() { varel_estimation_model_block(); }
 void core_mhead_write_model() { mhead_model_block(); }
 int core_varel_estimation_point_count() { return varel_estimation_point_count(); }
-void core_varel_estimation_clear() { varel_estimation_clear(); }
 int core_droot_count() { return droot_count(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
@@ -172,7 +171,7 @@ int core_varel_leaky_count() { return varel_leaky_element_count(); }
 int core_varel_max_elements() { return varel_max_elements(); }
 int core_varel_max_points() { return varel_max_nodes(); }
 int core_varel_mres_count() { return varel_mresist_element_count(); }
-void core_varel_reset() { varel_clear(); }
+void core_varel_reset() { varel_clear_ordinary(); }
 int core_varel_resistance_count() { return varel_resist_element_count(); }
 int core_varel_storage_compute(PointDp z, double& d, PointDp* values, int n) {
   return varel_fill_multiples(z, d, values, n);

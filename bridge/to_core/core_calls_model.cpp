@@ -32,7 +32,6 @@ void core_set_file_name(const int32_t* text, int n) { cmd_set_file_name(text, n)
 bool core_file_name_is_console(std::string_view name) { return file_name_is_console(name); }
 bool core_switch_replace_get() { return switch_get_overwrite(); }
 void core_switch_replace_set(bool on) { switch_set_overwrite(on ? 1 : 0); }
-std::string core_scratch_path(std::string_view name) { return unit_scratch_path(name); }
 int core_stage_open(std::string_view name, StagedFile& file) { return stage_open(name, file); }
 int core_stage_finish(StagedFile& file, std::FILE* stream, bool whole) { return stage_finish(file, stream, whole); }
 

@@ -575,11 +575,6 @@ class ArrayContainer_c {
   bool AllocGivenVarels(int first, int last);
   bool AllocMResVarels(int first, int last);
   void VarelsToTavro();
-  // What the core's writer `write` gives through the model-line output.
-  std::string CoreModelLines(void (*write)());
-  // Has the core run `lines` (model-file lines that enter varel contours
-  // fixed by parameter-estimation points) as Open runs a model file.
-  void RunEstimationVarels(const std::string& lines);
   void VarelsFromTavro();
   // Holds every resistance, leaky and multi-resistance varel whose
   // aquitard data are missing under edit (and releases those it held that

@@ -10,7 +10,6 @@
 // entries down, and a read-back deletes what it no longer needs.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -166,15 +165,12 @@ void ArrayContainer_c::VarelsToTavro() {
   // out of the transfer.
   CheckVarelAquitardDefaults(1);
   core_invalidate_solution();
-  // The contours whose strengths parameter-estimation points fix have no
-  // room in the desktop's varels (its varels on them are not sent): the
-  // core's lines that enter them, as Save writes them, run again after the
-  // desktop's own varels, in place of the points the clear keeps.  Those
-  // lines run through the console.
-  const std::string estimation =
-      main_view != nullptr ? CoreModelLines(core_varel_estimation_write_model) : std::string();
+  // The core's reset keeps the contours whose strengths parameter-estimation
+  // points fix, which the desktop's varels have no room for (its varels on
+  // them are the core's and are not sent): the varels sent take their
+  // numbers around them.
   core_varel_reset();
-  if (!estimation.empty()) core_varel_estimation_clear();
+  const bool kept = core_varel_resistance_count() + core_varel_leaky_count() + core_varel_estimation_point_count() > 0;
   bool sent = false;
   ForEachOrdinaryPolygon([&sent](Polygon_c* polygon, int number) {
     for (const char* kindName : kSentVarelKinds) {
@@ -182,52 +178,15 @@ void ArrayContainer_c::VarelsToTavro() {
       if (polygon->SendMembers(kindName)) sent = true;
     }
   });
-  if (sent) {
+  if (sent || kept) {
     // The set-up works in the core's work array, which holds the grid: the
     // grid is read back from its default file afterwards.
     core_varel_prepare();
     core_load_defaults();
   }
   ArelsToTavro();
-  if (!estimation.empty()) RunEstimationVarels(estimation);
   core_varel_layer_set(0);
   values.ClearModified(kCategoryVarel);
-}
-
-std::string ArrayContainer_c::CoreModelLines(void (*write)()) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  if (out == nullptr) return {};
-  FILE* const saving = file;
-  file = out;
-  write();
-  file = saving;
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
-}
-
-void ArrayContainer_c::RunEstimationVarels(const std::string& lines) {
-  // The lines run as Open runs a model file, from a scratch file of the
-  // run, through the console.
-  const std::string path = core_scratch_path("tvestvar.dat");
-  FILE* out = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
-  if (out == nullptr) {
-    ShowError("The varels of the contours fixed by parameter-estimation points could not be entered again.");
-    return;
-  }
-  std::fwrite(lines.data(), 1, lines.size(), out);
-  std::fprintf(out, "switch\n  end\n");
-  const bool written = std::ferror(out) == 0;
-  if (std::fclose(out) != 0 || !written) {
-    std::remove(path.c_str());
-    ShowError("The varels of the contours fixed by parameter-estimation points could not be entered again.");
-    return;
-  }
-  main_view->Console().RunLine(path);
-  std::remove(path.c_str());
 }
 
 void ArrayContainer_c::VarelsFromTavro() {

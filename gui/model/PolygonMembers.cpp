@@ -152,8 +152,8 @@ void Polygon_c::NumberMembers(const char* kind, int number) {
   std::vector<Zone> zones;
   for (int i = 0; i < members.Used(); ++i) {
     PolyElement_c* m = members[i];
-    // The core enters the contours fixed by parameter-estimation points
-    // again itself (ArrayContainer_c::VarelsToTavro).
+    // The core's reset keeps the contours fixed by parameter-estimation
+    // points (ArrayContainer_c::VarelsToTavro).
     if (!OfKind(m, kind) || ElementIsEditing(m) || m->WrittenByCore()) continue;
     const int layer = m->GetLayer(), top = m->TopFlag();
     const auto same = std::find_if(zones.begin(), zones.end(),
@@ -171,8 +171,8 @@ bool Polygon_c::SendMembers(const char* kind) {
   bool any = false;
   for (int i = 0; i < members.Used(); ++i) {
     PolyElement_c* m = members[i];
-    // The core enters the contours fixed by parameter-estimation points
-    // again itself (ArrayContainer_c::VarelsToTavro).
+    // The core's reset keeps the contours fixed by parameter-estimation
+    // points (ArrayContainer_c::VarelsToTavro).
     if (!OfKind(m, kind) || ElementIsEditing(m) || m->WrittenByCore()) continue;
     m->Send();
     any = true;

@@ -286,4 +286,167 @@ TEST_F(VarelFileCapacityTest, TheStepCountStaysWhatTheStorageElementsFileCanHold
   EXPECT_EQ(time_get_step_count(), 500);
 }
 
+// The front end's reset of the varels before it sends its own again keeps
+// the contours whose strengths parameter-estimation points fix, which the
+// front end has no room for: whole, with their varels, their points and the
+// points' filing by contour, under the numbers 1, 2, ... in their order;
+// every other varel and contour goes.  The ordinary ones sent again in the
+// order they were entered take the numbers they had around the kept ones,
+// which take theirs back: the solution file is the one saved before, byte
+// for byte.  Fewer sent leaves tables that a solution file carries whole.
+// The model interleaves them: ordinary A, estimation B, ordinary C,
+// estimation D, ordinary F, estimation points alone over E.
+TEST_F(SectionsTest, TheOrdinaryVarelsClearedKeepTheContoursOfParameterEstimationWhole) {
+  fresh_tables();
+  const std::string built = core_run(
+      "AQUI\nLAYE 1\nPERM 23.5\nTHIC 13.7\nBASE 19.2\nLAYE 2\nPERM 4.6\nTHIC 32.1\nBASE -16.6\nLAYE 1\nRETU\n"
+      "GIVE\nUNIF 0.2 30\nRETU\nREFE\nLAYE 1\n-2500 759 31.6\nLAYE 2\n-2500 759 18.9\nRETU\n"
+      "POLY\nINPU A\n104 327\n-58 369\n-93 258\n47 224\nRETURN\n"
+      "POLY\nINPU B\n1104 327\n942 369\n907 258\n1047 224\nRETURN\n"
+      "POLY\nINPU C\n2104 327\n1942 369\n1907 258\n2047 224\nRETURN\n"
+      "POLY\nINPU D\n3104 327\n2942 369\n2907 258\n3047 224\nRETURN\n"
+      "POLY\nINPU E\n4104 327\n3942 369\n3907 258\n4047 224\nRETURN\n"
+      "POLY\nINPU F\n5104 327\n4942 369\n4907 258\n5047 224\nRETURN\n"
+      "VARE\nLAYE 1\nPOLY A\nRESI\n-20 310 30.2 40 [plain a]\n0 290 30.1 35\nRETU\n"
+      "VARE\nLAYE 1\nPARE ON\nPOLY B\nLEAK\n980.25 310.5 [leak_a]\n1000 290\n960 320\nEXTR ON\nLAYE 1\n"
+      "985.5 305.25 31.05\n1005 280 30.95\n955 330 31.2\nPARE OFF\nLAYE 1\nRETU\n"
+      "VARE\nLAYE 1\nPOLY C\nGIVE\n1980 310 0.001 [given]\n2000 290 0.002\nRETU\n"
+      "VARE\nLAYE 1\nBOTT\nPARE ON\nPOLY D\nRESI\n2980 310 30.5 2.5 [res_a]\n3000 290 30.4\n2960 320 30.6 3\n"
+      "EXTR ON\nLAYE 1\n2985 305 31\n3005 280 30.9\nLAYE 2\n2955 330 18.7\nPARE OFF\nTOP\nLAYE 1\nRETU\n"
+      "VARE\nLAYE 1\nPOLY F\nLEAK\n4980 310 60 0.25 [plain leak]\n5000 290 55 0.3\nRETU\n"
+      "VARE\nLAYE 1\nPARE ON\nPOLY E\nLEAK\nEXTR ON\nLAYE 2\n4000 300 18.95\nPARE OFF\nLAYE 1\nRETU\nSOLV\n");
+  // No line refused (the solve's own warnings aside).
+  for (const char* refused : {"ILLEGAL", "VOID", "MUST"}) ASSERT_EQ(built.find(refused), std::string::npos) << built;
+  const std::string saved = save("before.sol");
+  ASSERT_NE(saved.find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos) << saved;
+  const std::unique_ptr<VarelTables> before = std::make_unique<VarelTables>(vt());
+  const VarelTables& b = *before;
+  ASSERT_EQ(b.contour_total, 6);
+  ASSERT_EQ(b.count, 12);
+  ASSERT_EQ(b.pa_total, 7);
+  // The varels of each contour, as entered: A 1-2, B 3-5, C 6-7, D 8-10,
+  // F 11-12; E holds a point alone.
+  const int kept_contours[] = {2, 4, 6};
+  const int kept_varels[] = {3, 4, 5, 8, 9, 10};
+  const auto new_contour = [](int q) { return q == 2 ? 1 : q == 4 ? 2 : q == 6 ? 3 : 0; };
+  struct Value {
+    PointDp point;
+    double resistance, head, thickness, porosity, given;
+  };
+  const auto value = [](int v) {
+    return Value{varel_point_get(v),     varel_resistance_get(v, 1), varel_head_get(v, 1),
+                 varel_thickness_get(v), varel_porosity_get(v),      varel_given_strength_get(v)};
+  };
+  std::vector<Value> values;
+  for (int v = 1; v <= b.count; ++v) values.push_back(value(v));
+
+  varel_clear_ordinary();
+  const VarelTables& t = vt();
+  ASSERT_EQ(t.contour_total, 3);
+  ASSERT_EQ(t.count, 6);
+  for (int i = 1; i <= 3; ++i) {
+    const int q = kept_contours[i - 1];
+    SCOPED_TRACE("contour " + std::to_string(q));
+    EXPECT_EQ(t.jmlbnptrcont[i], b.jmlbnptrcont[q]);
+    EXPECT_EQ(t.jmlcontlay[i], b.jmlcontlay[q]);
+    EXPECT_EQ(t.contour_kind[i], b.contour_kind[q]);
+    EXPECT_EQ(t.contour_boundary[i], b.contour_boundary[q]);
+    EXPECT_EQ(t.extra_term_flag[i], b.extra_term_flag[q]);
+    // The points filed by the contour's number: the same points.
+    ASSERT_EQ(t.contour_pa_count[i], b.contour_pa_count[q]);
+    for (int n = 1; n <= t.contour_pa_count[i]; ++n) EXPECT_EQ(t.jmlpaptr[i][n], b.jmlpaptr[q][n]);
+  }
+  for (int j = 1; j <= 6; ++j) {
+    const int v = kept_varels[j - 1];
+    SCOPED_TRACE("varel " + std::to_string(v));
+    EXPECT_EQ(t.jmlcont[j], new_contour(b.jmlcont[v]));
+    EXPECT_EQ(t.jmltype[j], b.jmltype[v]);
+    EXPECT_EQ(t.off_flag[j], b.off_flag[v]);
+    EXPECT_EQ(std::memcmp(t.label[j], b.label[v], 16), 0);
+    const Value kept = value(j), was = values[static_cast<std::size_t>(v) - 1];
+    EXPECT_EQ(kept.point, was.point);
+    EXPECT_EQ(kept.resistance, was.resistance);
+    EXPECT_EQ(kept.head, was.head);
+    EXPECT_EQ(kept.thickness, was.thickness);
+    EXPECT_EQ(kept.porosity, was.porosity);
+  }
+  // Every estimation point as it was, filed by the kept contours' numbers.
+  ASSERT_EQ(t.pa_total, b.pa_total);
+  for (int k = 1; k <= t.pa_total; ++k) {
+    EXPECT_EQ(t.pa_point[k], b.pa_point[k]) << k;
+    EXPECT_EQ(t.pa_value[k], b.pa_value[k]) << k;
+    EXPECT_EQ(t.pa_layer[k], b.pa_layer[k]) << k;
+    EXPECT_EQ(t.jmlpacont[k], new_contour(b.jmlpacont[k])) << k;
+  }
+  EXPECT_EQ(std::memcmp(t.pa_count, b.pa_count, sizeof b.pa_count), 0);
+  // The ordinary varels are gone: the lists hold the kept ones alone, in
+  // their order.
+  EXPECT_EQ(t.resist_count[1][1], 0);
+  EXPECT_EQ(t.given_count[1][1], 0);
+  EXPECT_EQ(t.given_total, 0);
+  EXPECT_EQ(t.resist_total, 6);
+  EXPECT_EQ(t.const_total, 0);
+  ASSERT_EQ(t.leaky_count[1], 3);
+  ASSERT_EQ(t.resist_count[1][2], 3);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(t.jmlptrl[1][i], i);
+    EXPECT_EQ(t.jmlptrr[1][2][i], i + 3);
+  }
+
+  // The ordinary ones sent again as the front end sends them, each contour
+  // and then its varels, in the order they were entered.
+  const auto send = [&](int q, std::initializer_list<int> varels) {
+    const bool leaky_contour = b.contour_kind[q] == kVarelLeaky;
+    const int layer = b.jmlcontlay[q], boundary = leaky_contour ? 2 : b.contour_boundary[q];
+    EXPECT_EQ(varel_add_contour(leaky_contour ? b.contour_boundary[q] : layer, b.jmlbnptrcont[q], boundary,
+                                b.contour_kind[q]),
+              q);
+    for (int v : varels) {
+      const Value& x = values[static_cast<std::size_t>(v) - 1];
+      int32_t codes[16];
+      for (int i = 0; i < 16; ++i) codes[i] = static_cast<unsigned char>(b.label[v][i]);
+      double resistance = x.resistance;
+      ASSERT_TRUE(varel_add_element(b.jmltype[v], leaky_contour ? b.contour_boundary[q] : layer, boundary,
+                                    leaky_contour ? b.contour_boundary[q] : 0, false, q, x.point, b.off_flag[v],
+                                    x.porosity, x.thickness, resistance, x.head, x.given, codes));
+      // Under the number it had.
+      EXPECT_EQ(t.jmlcont[v], q) << v;
+      EXPECT_EQ(varel_point_get(v), x.point) << v;
+    }
+  };
+  send(1, {1, 2});
+  send(3, {6, 7});
+  send(5, {11, 12});
+  ASSERT_EQ(t.count, b.count);
+  ASSERT_EQ(t.contour_total, b.contour_total);
+  for (int v = 1; v <= b.count; ++v) EXPECT_EQ(t.jmlcont[v], b.jmlcont[v]) << v;
+  for (int k = 1; k <= b.pa_total; ++k) EXPECT_EQ(t.jmlpacont[k], b.jmlpacont[k]) << k;
+  EXPECT_EQ(std::memcmp(t.jmlptrl[1], b.jmlptrl[1], sizeof(int) * (b.leaky_count[1] + 1)), 0);
+  varel_prepare_with_core_work();
+  const std::string solved = core_run("SOLV\n");
+  EXPECT_EQ(solved.find("ILLEGAL"), std::string::npos) << solved;
+  save("after.sol");
+  const std::vector<char> a = bytes("before.sol"), z = bytes("after.sol");
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == z) << a.size() << " vs " << z.size();
+
+  // One ordinary contour of one varel sent: the kept ones follow it.
+  varel_clear_ordinary();
+  EXPECT_EQ(varel_add_contour(1, b.jmlbnptrcont[1], 1, kVarelResistance), 1);
+  double resistance = 40.0;
+  ASSERT_TRUE(varel_add_element(kVarelResistance, 1, 1, 0, false, 1, values[0].point, false, 0.0, 1.0, resistance, 30.2,
+                                0.0, nullptr));
+  EXPECT_EQ(t.contour_total, 4);
+  EXPECT_EQ(t.count, 7);
+  EXPECT_EQ(t.jmlcont[1], 1);
+  for (int j = 2; j <= 7; ++j) EXPECT_EQ(t.jmlcont[j], new_contour(b.jmlcont[kept_varels[j - 2]]) + 1) << j;
+  for (int k = 1; k <= t.pa_total; ++k) EXPECT_EQ(t.jmlpacont[k], new_contour(b.jmlpacont[k]) + 1) << k;
+  varel_prepare_with_core_work();
+  core_run("SOLV\n");
+  ASSERT_NE(save("fewer.sol").find("SOLUTION FILE HAS BEEN WRITTEN"), std::string::npos);
+  const std::string reread = read("fewer.sol");
+  EXPECT_NE(reread.find("SOLUTION FILE HAS BEEN READ"), std::string::npos) << reread;
+  EXPECT_EQ(t.pa_total, 7);
+}
+
 }  // namespace

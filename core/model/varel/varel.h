@@ -27,8 +27,17 @@ void varel_reset();
 // PUTA's registration, the module's entry mode and kind (the core-wide
 // reset only).
 void varel_module_reset();
-// Tables emptied, settings kept (before the front end sends its varels).
+// Tables emptied, settings kept (before a solution file's varels).
 void varel_clear();
+// The tables emptied of every contour but those whose strengths
+// parameter-estimation points fix, settings kept (before the front end
+// sends its varels, which have no room for the estimation).  Those contours
+// stay whole: their varels with every value, their estimation points, the
+// points' filing by contour; they take the numbers 1, 2, ... in their
+// order, and their varels too.  The contours and varels the front end then
+// sends take their numbers around them: sent in the order they were
+// entered, each stands again under the number it had, the kept ones too.
+void varel_clear_ordinary();
 // The set-up of every derived table, the given strengths and sums, with
 // the core's work storage (the front end's, the solver's and CHECK's entry;
 // `equations` is not read: the capacity follows from the work array).

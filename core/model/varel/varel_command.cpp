@@ -583,6 +583,9 @@ void varel_module_reset() {
 void varel_input(double* dwork, int equations, int32_t* iwork, int half) {
   VarelState& state = vstate();
   const VarelTables& t = vt();
+  // Entries of the module are appended: the places the front end's varels
+  // take among kept ones are settled.
+  state.kept.contours = state.kept.varels = 0;
   g_module.entered_count = t.count + t.const_total;
   g_module.entered_contours = t.contour_total;
   g_module.entered_points = t.pa_total;

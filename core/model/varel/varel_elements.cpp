@@ -49,6 +49,12 @@ void label_to_codes(const char* label16, int32_t* codes) {
   for (int i = 0; i < 16; ++i) codes[i] = static_cast<unsigned char>(label16[i]);
 }
 
+// The number the front end's contour q (just opened) or varel v (just
+// appended to its list of kind, layer and b) takes among the ones
+// varel_clear_ordinary kept (below); q or v when none was kept.
+int varel_place_sent_contour(int q);
+void varel_place_sent_varel(int v, int kind, int layer, int b);
+
 }  // namespace
 
 int varel_open_contour(int layer, int polygon) {
@@ -67,6 +73,9 @@ int varel_open_contour(int layer, int polygon) {
   varel_contour_centre_set(q, bn_vertex_average(polygon));
   varel_contour_strength_set(q, 0.0);
   t.contour_strength_integral[q] = 0.0;
+  // No storage strength yet, nor one a contour of this number left (the
+  // solution file carries it for every contour).
+  t.step_contour_strength[q] = 0.0;
   vstate().derived_valid = false;
   return q;
 }
@@ -99,6 +108,8 @@ int varel_append(int kind, int layer, int b, int q, PointDp z, bool off, int rec
   t.jmltype[v] = table_index_guard(kind, "jmltype");
   t.off_flag[v] = off;
   t.at_data_flag[v] = false;
+  // No row until the equations give it one (the solution file carries it).
+  t.jmlcontrow[v] = 0;
   std::memset(t.label[v], ' ', 16);
   varel_point_set(v, z);
   varel_given_strength_set(v, 0.0);
@@ -181,7 +192,7 @@ int varel_add_contour(int layer, int polygon, int boundary, int kind) {
   const int q = varel_open_contour(layer, polygon);
   vt().contour_kind[q] = kind;
   vt().contour_boundary[q] = position;
-  return q;
+  return varel_place_sent_contour(q);
 }
 
 bool varel_add_element(int kind, int layer, int boundary, int separating, bool at_data, int q, PointDp z, bool off,
@@ -259,6 +270,7 @@ bool varel_add_element(int kind, int layer, int boundary, int separating, bool a
       break;
   }
   varel_set_label(v, label);
+  varel_place_sent_varel(v, kind, layer, b);
   varel_mark_changed();
   return true;
 }
@@ -428,15 +440,6 @@ bool varel_on_estimation_contour(int v) {
 
 int varel_estimation_point_count() { return vt().pa_total; }
 
-void varel_estimation_clear() {
-  if (par_write_refused(__func__)) return;
-  VarelTables& t = vt();
-  t.pa_total = 0;
-  for (int l = 1; l <= kVarelLayers; ++l) t.pa_count[l][1] = t.pa_count[l][2] = 0;
-  for (int q = 1; q <= kVarelContourCapacity; ++q) t.extra_term_flag[q] = false;
-  varel_mark_changed();
-}
-
 void varel_estimation_model_block() {
   const VarelTables& t = vt();
   for (int q = 1; q <= t.contour_total; ++q) {
@@ -476,4 +479,277 @@ void varel_estimation_model_block() {
     if (!leaky && (t.contour_boundary[q] == 1) != vset().top) gui_write_model_line(vset().top ? "  top" : "  bottom");
     gui_write_model_line("  return");
   }
+}
+
+// ---------------------------------------------------------------------------
+// The clear that keeps the contours fixed by parameter-estimation points
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Everything the tables and the store hold of one contour and of one varel
+// but the running sums, which the set-up makes again.
+struct ContourRecord {
+  int polygon = 0, layer = 0, kind = 0, boundary = 0, constant = 0;
+  bool extra = false;
+  int points = 0, off_points = 0, sides = 0;
+  PointDp centre;
+  double strength = 0.0, area = 0.0, strength_integral = 0.0, step_strength = 0.0;
+};
+
+struct VarelRecord {
+  int contour = 0, type = 0, row = 0, zmptr = 0;
+  bool off = false, at_data = false, constant = false;
+  char label[16] = {};
+  double given = 0.0, strength = 0.0, mres_extra = 0.0, thickness = 0.0, porosity = 0.0;
+  double resistance[3] = {}, head[3] = {}, head_potential[3] = {};
+  PointDp point;
+};
+
+// A record from the tables (`put` false) or into them, item by item, one
+// routine for both directions.
+template <class T>
+void record_item(bool put, T& table, T& field) {
+  if (put)
+    table = field;
+  else
+    field = table;
+}
+template <class T, class Get, class Set>
+void record_store_item(bool put, int i, Get get, Set set, T& field) {
+  if (put)
+    set(i, field);
+  else
+    field = get(i);
+}
+
+void contour_record_io(int q, ContourRecord& r, bool put) {
+  VarelTables& t = vt();
+  record_item(put, t.jmlbnptrcont[q], r.polygon);
+  record_item(put, t.jmlcontlay[q], r.layer);
+  record_item(put, t.contour_kind[q], r.kind);
+  record_item(put, t.contour_boundary[q], r.boundary);
+  record_item(put, t.jmladconstcont[q], r.constant);
+  record_item(put, t.extra_term_flag[q], r.extra);
+  record_item(put, t.contour_points[q], r.points);
+  record_item(put, t.contour_off_points[q], r.off_points);
+  record_item(put, t.contour_sides[q], r.sides);
+  record_item(put, t.contour_strength_integral[q], r.strength_integral);
+  record_item(put, t.step_contour_strength[q], r.step_strength);
+  record_store_item(put, q, varel_contour_centre_get, varel_contour_centre_set, r.centre);
+  record_store_item(put, q, varel_contour_strength_get, varel_contour_strength_set, r.strength);
+  record_store_item(put, q, varel_contour_area_get, varel_contour_area_set, r.area);
+}
+
+void varel_record_io(int v, VarelRecord& r, bool put) {
+  VarelTables& t = vt();
+  record_item(put, t.jmlcont[v], r.contour);
+  record_item(put, t.jmltype[v], r.type);
+  record_item(put, t.jmlcontrow[v], r.row);
+  record_item(put, t.jmlzmptrptr[v], r.zmptr);
+  record_item(put, t.off_flag[v], r.off);
+  record_item(put, t.at_data_flag[v], r.at_data);
+  record_item(put, t.constant_flag[v], r.constant);
+  if (put)
+    std::memcpy(t.label[v], r.label, 16);
+  else
+    std::memcpy(r.label, t.label[v], 16);
+  record_store_item(put, v, varel_given_strength_get, varel_given_strength_set, r.given);
+  record_store_item(put, v, varel_strength_get, varel_strength_set, r.strength);
+  record_store_item(put, v, varel_mres_extra_get, varel_mres_extra_set, r.mres_extra);
+  record_store_item(put, v, varel_thickness_get, varel_thickness_set, r.thickness);
+  record_store_item(put, v, varel_porosity_get, varel_porosity_set, r.porosity);
+  record_store_item(put, v, varel_point_get, varel_point_set, r.point);
+  for (int k = 1; k <= 2; ++k) {
+    record_store_item(
+        put, v, [k](int i) { return varel_resistance_get(i, k); },
+        [k](int i, double x) { return varel_resistance_set(i, k, x); }, r.resistance[k]);
+    record_store_item(
+        put, v, [k](int i) { return varel_head_get(i, k); }, [k](int i, double x) { return varel_head_set(i, k, x); },
+        r.head[k]);
+    record_store_item(
+        put, v, [k](int i) { return varel_head_potential_get(i, k); },
+        [k](int i, double x) { return varel_head_potential_set(i, k, x); }, r.head_potential[k]);
+  }
+}
+
+ContourRecord contour_record(int q) {
+  ContourRecord r;
+  contour_record_io(q, r, false);
+  return r;
+}
+void put_contour_record(int q, ContourRecord r) { contour_record_io(q, r, true); }
+VarelRecord varel_record(int v) {
+  VarelRecord r;
+  varel_record_io(v, r, false);
+  return r;
+}
+void put_varel_record(int v, VarelRecord r) { varel_record_io(v, r, true); }
+
+// Every list of varel numbers with its count: per layer and boundary the
+// given, resistance and multi-resistance lists, per separating boundary the
+// leaky ones, per layer the storage ones.
+template <class Visit>
+void for_each_list(Visit visit) {
+  VarelTables& t = vt();
+  for (int l = 1; l <= kVarelLayers; ++l)
+    for (int b = 1; b <= 2; ++b) {
+      visit(kVarelGiven, l, b, t.jmlptrs[l][b], t.given_count[l][b]);
+      visit(kVarelResistance, l, b, t.jmlptrr[l][b], t.resist_count[l][b]);
+      visit(kVarelMultiResistance, l, b, t.jmlptrmr[l][b], t.mresist_count[l][b]);
+    }
+  for (int s = 1; s <= kVarelSeparations; ++s) visit(kVarelLeaky, 0, s, t.jmlptrl[s], t.leaky_count[s]);
+  for (int l = 1; l <= kVarelLayers; ++l) visit(kVarelStorage, l, 1, t.storage_list[l], t.storage_count[l]);
+}
+
+// The estimation points of each contour (what the set-up's lists give).
+void file_points_by_contour() {
+  VarelTables& t = vt();
+  for (int q = 1; q <= t.contour_total; ++q) {
+    int n = 0;
+    for (int i = 1; i <= t.pa_total; ++i)
+      if (t.jmlpacont[i] == q) t.jmlpaptr[q][++n] = i;
+    t.contour_pa_count[q] = n;
+  }
+}
+
+// How many of the kept ones (their counts of sent ones before them in
+// `before`, rising) stand before the sent one that follows `sent` others.
+int kept_before(const int* before, int kept, int sent) {
+  int n = 0;
+  while (n < kept && before[n + 1] <= sent) ++n;
+  return n;
+}
+
+int varel_place_sent_contour(int q) {
+  VarelState::Kept& kept = vstate().kept;
+  if (kept.contours == 0 || q < 1) return q;
+  VarelTables& t = vt();
+  const int place = kept.sent_contours + 1 + kept_before(kept.contour_before, kept.contours, kept.sent_contours);
+  ++kept.sent_contours;
+  if (place >= q) return q;
+  // Contour q into `place`, the kept ones from there one number up.
+  const ContourRecord opened = contour_record(q);
+  for (int c = q; c > place; --c) put_contour_record(c, contour_record(c - 1));
+  put_contour_record(place, opened);
+  const auto moved = [q, place](int& c) {
+    if (c == q)
+      c = place;
+    else if (c >= place && c < q)
+      ++c;
+  };
+  for (int v = 1; v <= t.count; ++v) moved(t.jmlcont[v]);
+  for (int e = 1; e <= t.const_total; ++e) moved(t.jmlcontc[e]);
+  for (int i = 1; i <= t.pa_total; ++i) moved(t.jmlpacont[i]);
+  file_points_by_contour();
+  return place;
+}
+
+void varel_place_sent_varel(int v, int kind, int layer, int b) {
+  VarelState::Kept& kept = vstate().kept;
+  if (kept.contours == 0 || v < 1) return;
+  const int place = kept.sent_varels + 1 + kept_before(kept.varel_before, kept.varels, kept.sent_varels);
+  ++kept.sent_varels;
+  if (place >= v) return;
+  // Varel v into `place`, the kept ones from there one number up; its list
+  // stays in the order of the numbers.
+  const VarelRecord sent = varel_record(v);
+  for (int w = v; w > place; --w) put_varel_record(w, varel_record(w - 1));
+  put_varel_record(place, sent);
+  for_each_list([v, place](int, int, int, int* list, int count) {
+    for (int i = 1; i <= count; ++i) {
+      if (list[i] == v)
+        list[i] = place;
+      else if (list[i] >= place && list[i] < v)
+        ++list[i];
+    }
+  });
+  int* count = nullptr;
+  int* list = list_of(kind, layer, b, count);
+  for (int i = *count; i > 1 && list[i - 1] > list[i]; --i) std::swap(list[i - 1], list[i]);
+}
+
+}  // namespace
+
+void varel_clear_ordinary() {
+  if (par_write_refused(__func__)) return;
+  VarelTables& t = vt();
+  // What is kept, under the numbers it takes: the contours in their order,
+  // their varels in theirs, the points of those contours in theirs.
+  std::vector<int> new_contour(static_cast<std::size_t>(t.contour_total) + 1, 0);
+  std::vector<ContourRecord> contours;
+  std::vector<int> contour_before;
+  for (int q = 1; q <= t.contour_total; ++q)
+    if (estimation_contour(q)) {
+      contours.push_back(contour_record(q));
+      contours.back().constant = 0;  // the resistance and leaky kinds hold none
+      new_contour[static_cast<std::size_t>(q)] = static_cast<int>(contours.size());
+      contour_before.push_back(q - static_cast<int>(contours.size()));
+    }
+  std::vector<int> new_varel(static_cast<std::size_t>(t.count) + 1, 0);
+  std::vector<VarelRecord> varels;
+  std::vector<int> varel_before;
+  int nodes = 0;
+  for (int v = 1; v <= t.count; ++v) {
+    const int q = t.jmlcont[v];
+    if (q < 1 || q > t.contour_total || new_contour[static_cast<std::size_t>(q)] == 0) continue;
+    varels.push_back(varel_record(v));
+    varels.back().contour = new_contour[static_cast<std::size_t>(q)];
+    new_varel[static_cast<std::size_t>(v)] = static_cast<int>(varels.size());
+    varel_before.push_back(v - static_cast<int>(varels.size()));
+    nodes += t.contour_sides[q] > 0 ? t.contour_sides[q] : bn_vertex_count(t.jmlbnptrcont[q]);
+  }
+  struct Listed {
+    int kind, layer, b, v;
+  };
+  std::vector<Listed> listed;
+  for_each_list([&](int kind, int layer, int b, const int* list, int count) {
+    for (int i = 1; i <= count; ++i)
+      if (list[i] >= 1 && list[i] <= t.count && new_varel[static_cast<std::size_t>(list[i])] != 0)
+        listed.push_back({kind, layer, b, new_varel[static_cast<std::size_t>(list[i])]});
+  });
+  int points = 0;
+  for (int i = 1; i <= t.pa_total; ++i) {
+    const int q = t.jmlpacont[i];
+    if (q < 1 || q > t.contour_total || new_contour[static_cast<std::size_t>(q)] == 0) continue;
+    ++points;
+    t.pa_point[points] = t.pa_point[i];
+    t.pa_value[points] = t.pa_value[i];
+    t.pa_layer[points] = t.pa_layer[i];
+    t.jmlpacont[points] = new_contour[static_cast<std::size_t>(q)];
+  }
+
+  varel_clear();
+  for (int q = 1; q <= kVarelContourCapacity; ++q) t.extra_term_flag[q] = false;
+  // The counts of points per layer and boundary of their entry stay with
+  // the points (no point lies on a contour that is not kept).
+  t.pa_total = points;
+  if (points == 0)
+    for (int l = 1; l <= kVarelLayers; ++l) t.pa_count[l][1] = t.pa_count[l][2] = 0;
+  if (contours.empty()) return;
+
+  for (std::size_t i = 0; i < contours.size(); ++i) put_contour_record(static_cast<int>(i) + 1, contours[i]);
+  t.contour_total = static_cast<int>(contours.size());
+  for (std::size_t i = 0; i < varels.size(); ++i) {
+    put_varel_record(static_cast<int>(i) + 1, varels[i]);
+    if (varels[i].type == kVarelGiven)
+      ++t.given_total;
+    else
+      ++t.resist_total;
+  }
+  t.count = static_cast<int>(varels.size());
+  for (const Listed& entry : listed) {
+    int* count = nullptr;
+    int* list = list_of(entry.kind, entry.layer, entry.b, count);
+    list[++*count] = entry.v;
+  }
+  t.node_total = nodes;
+  file_points_by_contour();
+  VarelState::Kept& kept = vstate().kept;
+  kept.contours = t.contour_total;
+  kept.varels = t.count;
+  for (int i = 1; i <= kept.contours; ++i) kept.contour_before[i] = contour_before[static_cast<std::size_t>(i) - 1];
+  for (int i = 1; i <= kept.varels; ++i) kept.varel_before[i] = varel_before[static_cast<std::size_t>(i) - 1];
+  kept.sent_contours = kept.sent_varels = 0;
+  varel_mark_changed();
 }

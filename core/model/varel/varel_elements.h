@@ -82,10 +82,6 @@ int varel_mresist_element_count();
 void varel_estimation_model_block();
 // The parameter-estimation points the tables hold.
 int varel_estimation_point_count();
-// No parameter-estimation point, and no contour marked as one whose
-// strengths they fix: what the lines of varel_estimation_model_block enter
-// again after the varels were cleared (the clear keeps both).
-void varel_estimation_clear();
 // Whether varel v lies on a contour of varel_estimation_model_block.
 bool varel_on_estimation_contour(int v);
 

@@ -10,6 +10,8 @@ void varel_prepare(double* dwork, int, int32_t*, int) {
   solver.matrix = dwork;
   solver.matrix_size = kDoubleWorkLength;
   bool skip = false;
+  // The front end's varels are sent: their places are settled.
+  vstate().kept.contours = vstate().kept.varels = 0;
   gui_busy_begin();
   varel_allocate(solver, skip);
   gui_busy_end();

@@ -74,6 +74,7 @@ void empty_tables(bool keep_flags) {
   s.derived_valid = true;
   s.storage_started = false;
   s.sums_from_file = false;
+  s.kept.contours = s.kept.varels = 0;
 }
 
 }  // namespace

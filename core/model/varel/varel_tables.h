@@ -215,6 +215,21 @@ struct VarelState {
   double default_porosity[kVarelSeparations + 1] = {0.0, 0.3, 0.3, 0.3, 0.3, 0.3};
   bool estimation = false;
   int estimation_layer = 0;
+  // After varel_clear_ordinary, while the front end sends its varels: the
+  // contours and varels kept (numbered 1..contours and 1..varels by the
+  // clear) with the number of the sent ones that stood before each of them,
+  // and how many have been sent.  The sent ones take their places around
+  // the kept ones, so that the same varels sent in the same order stand
+  // under the numbers they had.  Forgotten by the set-up and by every other
+  // way of changing the tables.
+  struct Kept {
+    int contours = 0;
+    int varels = 0;
+    int contour_before[kVarelContourCapacity + 1] = {};
+    int varel_before[kVarelCapacity + 1] = {};
+    int sent_contours = 0;
+    int sent_varels = 0;
+  } kept;
 };
 
 VarelTables& vt();

@@ -15,6 +15,7 @@
 #include "bridge/core_calls.h"
 #include "bridge/core_calls_curvi.h"
 #include "command/main_menu.h"
+#include "command/units.h"
 #include "framework/field.h"
 #include "gui/TavroView.h"
 #include "gui/curvi/CUStorage.h"
@@ -637,6 +638,118 @@ TEST_F(ReopenedModel, EditingAnOrdinaryVarelKeepsTheContoursOfParameterEstimatio
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i)
     EXPECT_NEAR(after[i], before[i], 1e-5 * std::max(1.0f, std::abs(before[i]))) << "probe " << i;
+  std::filesystem::remove("before.sol");
+  std::filesystem::remove("after.sol");
+}
+
+// The same edit where the contours fixed by parameter-estimation points
+// stand between the ordinary ones (estimation B between ordinary A and C,
+// estimation D and a contour of points alone after them), made without a
+// view, and in a view while the run's scratch folder takes no file (a file
+// stands in its place).  The core's reset keeps those contours, their
+// points and which contour each point fixes, and the varels the desktop
+// sends again take their numbers around them: no "Error" box, the same
+// estimation points, the solution file of the edit and back the one saved
+// before, byte for byte.  (Once the contours' lines ran again through a
+// scratch file and the console: without a view their varels were gone,
+// where the file could not be written the contours were, and the contours
+// between ordinary ones came back after them.)
+TEST_F(ReopenedModel, EditingAnOrdinaryVarelKeepsTheContoursOfEstimationWithoutAViewOrAScratchFile) {
+  const std::vector<std::string> typed = {
+      "AQUI", "LAYE 1", "PERM 23.5", "THIC 13.7", "BASE 19.2", "LAYE 2", "PERM 4.6", "THIC 32.1", "BASE -16.6",
+      "LAYE 1", "RETU", "GIVE", "UNIF 0.2 30", "RETU", "REFE", "LAYE 1", "497500 6000759 31.6", "LAYE 2",
+      "497500 6000759 18.9", "RETU", "POLY", "INPU ORDINARY_A", "500104 6000327", "499942 6000369", "499907 6000258",
+      "500047 6000224", "RETURN", "POLY", "INPU LEAKY_FIT", "501104 6000327", "500942 6000369", "500907 6000258",
+      "501047 6000224", "RETURN", "POLY", "INPU ORDINARY_C", "502104 6000327", "501942 6000369", "501907 6000258",
+      "502047 6000224", "RETURN", "POLY", "INPU RESIST_FIT", "503104 6000327", "502942 6000369", "502907 6000258",
+      "503047 6000224", "RETURN", "POLY", "INPU POINTS_ONLY", "504104 6000327", "503942 6000369", "503907 6000258",
+      "504047 6000224", "RETURN",
+      // Ordinary A, the contour of estimation B, ordinary C, estimation D,
+      // the points alone.
+      "VARE", "LAYE 1", "POLY ORDINARY_A", "RESI", "499980 6000310 30.2 40 [first]", "500000 6000290 30.1 35", "RETU",
+      "VARE", "LAYE 1", "PARE ON", "POLY LEAKY_FIT", "LEAK", "500980.25 6000310.5 [leak_a]", "501000 6000290",
+      "500960 6000320", "EXTR ON", "LAYE 1", "500985.5 6000305.25 31.05", "501005 6000280 30.95", "500955 6000330 31.2",
+      "PARE OFF", "LAYE 1", "RETU", "VARE", "LAYE 1", "POLY ORDINARY_C", "RESI", "501980 6000310 30.4 25 [second]",
+      "502000 6000290 30.3 20", "RETU", "VARE", "LAYE 1", "BOTT", "PARE ON", "POLY RESIST_FIT", "RESI",
+      "502980 6000310 30.5 2.5 [res_a]", "503000 6000290 30.4", "502960 6000320 30.6 3", "EXTR ON", "LAYE 1",
+      "502985 6000305 31", "503005 6000280 30.9", "LAYE 2", "502955 6000330 18.8", "PARE OFF", "TOP", "LAYE 1", "RETU",
+      "VARE", "LAYE 1", "PARE ON", "POLY POINTS_ONLY", "LEAK", "EXTR ON", "LAYE 2", "504000 6000300 18.95", "PARE OFF",
+      "LAYE 1", "RETU", "SOLV", "SAVE", "S", "before.sol", "SWITCH", "END"};
+  Write(typed, dir / "typed.cmd");
+  Write({"SOLV", "SWITCH", "END"}, dir / "solve.cmd");
+  Write({"SOLV", "SAVE", "S", "after.sol", "SWITCH", "END"}, dir / "save.cmd");
+  // The run's scratch folder, where the core keeps the files of the run.
+  const std::filesystem::path folder = std::filesystem::path(unit_scratch_path("x")).parent_path();
+  ASSERT_FALSE(folder.empty());
+  for (const bool withView : {false, true}) {
+    SCOPED_TRACE(withView ? "in a view, the scratch folder taking no file" : "without a view");
+    std::filesystem::remove("before.sol");
+    std::filesystem::remove("after.sol");
+    std::string typedShown, shown;
+    int points = 0, editedPoints = 0, afterPoints = 0, estimated = 0;
+    std::vector<int> counts, afterCounts;
+    float editedHead = 0.0f, beforeHead = 0.0f;
+    InView([&](TavroView& view) {
+      core_reset();
+      typedShown = RunFile(view, dir / "typed.cmd");
+      beforeHead = field_head_sp(1, position_in(PointDp(499990.0, 6000300.0)));
+      points = core_varel_estimation_point_count();
+      counts = Counts();
+      Container().FromTavro(true);
+      MLRes_c* plain = nullptr;
+      for (int i = 0; i < Container().resVarels.all.count; ++i)
+        if (ML_c* varel = Container().resVarels.all.items[i]; varel->Label() == "first")
+          plain = static_cast<MLRes_c*>(varel);
+      ASSERT_NE(plain, nullptr);
+      const double resistance = plain->resistance;
+      const auto edit = [&](double value) {
+        if (withView) {
+          std::filesystem::rename(folder, folder.string() + ".away");
+          std::ofstream(folder.string()) << "not a folder\n";
+        } else {
+          main_view = nullptr;
+        }
+        plain->resistance = value;
+        plain->MarkChanged();
+        shown += Output([&] { shown += Messages([&] { Container().ToTavro(); }); });
+        if (withView) {
+          std::filesystem::remove(folder);
+          std::filesystem::rename(folder.string() + ".away", folder);
+        } else {
+          main_view = &view;
+        }
+        Container().FromTavro(true);
+      };
+      edit(4.0 * resistance);
+      RunFile(view, dir / "solve.cmd");
+      editedHead = field_head_sp(1, position_in(PointDp(499990.0, 6000300.0)));
+      editedPoints = core_varel_estimation_point_count();
+      plain = nullptr;
+      for (int i = 0; i < Container().resVarels.all.count; ++i)
+        if (ML_c* varel = Container().resVarels.all.items[i]; varel->Label() == "first")
+          plain = static_cast<MLRes_c*>(varel);
+      ASSERT_NE(plain, nullptr);
+      edit(resistance);
+      RunFile(view, dir / "save.cmd");
+      afterPoints = core_varel_estimation_point_count();
+      afterCounts = Counts();
+      Container().FromTavro(true);
+      for (const VarelLists* lists : {&Container().resVarels, &Container().leakyVarels})
+        for (int i = 0; i < lists->all.count; ++i) estimated += lists->all.items[i]->estimated != 0 ? 1 : 0;
+    });
+    EXPECT_EQ(RefusalLines(typedShown), "") << typedShown;
+    EXPECT_EQ(shown.find("Error"), std::string::npos) << shown;
+    EXPECT_EQ(ErrorLines(shown), "") << shown;
+    EXPECT_EQ(points, 7);
+    EXPECT_EQ(editedPoints, points);
+    EXPECT_EQ(afterPoints, points);
+    EXPECT_EQ(afterCounts, counts);
+    EXPECT_EQ(estimated, 6);
+    EXPECT_GT(std::abs(editedHead - beforeHead), 1e-3f);
+    const std::string saved = ReadAll("before.sol");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == ReadAll("after.sol"));
+  }
   std::filesystem::remove("before.sol");
   std::filesystem::remove("after.sol");
 }

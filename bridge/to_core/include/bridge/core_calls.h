@@ -98,9 +98,6 @@ bool core_file_name_is_console(std::string_view name);
 // true flag (converts: the bool becomes the integer 1 or 0).
 bool core_switch_replace_get();
 void core_switch_replace_set(bool on);
-// The path of the scratch file `name` in the run's folder, which goes with
-// the run (empty when the run has no folder).
-std::string core_scratch_path(std::string_view name);
 // converts: the model title, its 16 characters as a string (blank-padded).
 std::string core_model_title();
 // The model time (TIME; 0 at start): the transient wells and the storage
@@ -426,9 +423,6 @@ int core_varel_storage_series_count();
 // core holds.
 void core_varel_estimation_write_model();
 int core_varel_estimation_point_count();
-// Clears the estimation points and the marks of the contours they fix,
-// which core_varel_reset keeps (before those contours are entered again).
-void core_varel_estimation_clear();
 // The AQUIFER module's measured heads and its SOLV switch (when off),
 // written by the core into the model file.
 void core_mhead_write_model();
@@ -490,7 +484,10 @@ int core_varel_max_elements();
 int core_varel_max_points();
 int core_varel_mres_count();
 // Empties the varel tables before the front end sends them again (the VARE
-// settings stay).
+// settings stay), all but the contours whose strengths parameter-estimation
+// points fix, which the front end's varels have no room for: those stay
+// whole, and the varels sent again take their numbers around them
+// (varel_clear_ordinary).
 void core_varel_reset();
 int core_varel_resistance_count();
 // values(k) = k z for k = 1..n, d = 2 Re z; returns 2.
