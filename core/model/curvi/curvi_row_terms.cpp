@@ -48,8 +48,9 @@ struct Element {
   bool far = false;
   bool tip = false;
   // A regular element's nodes (its chord coordinate); a tip's free end and
-  // joint (its chi).
+  // joint (its chi).  Of the chord b - a its parts and squared length.
   PointDp a, b;
+  double dx = 0.0, dy = 0.0, d = 1.0;
   int count = 0;
   Slot slot[kSlots];
   // The slot of each node relation j (0 start value, 1 start slope, 2 end
@@ -352,6 +353,14 @@ void lay_out_lanes(Tables& t, Element& E) {
   if (E.tip) t.lane_im.resize(t.lane_re.size(), 0.0);
 }
 
+// The chord coordinate of z on regular element E: num_line_local's
+// arithmetic, the chord's parts taken once for every point.
+inline PointDp chord_local(PointDp z, const Element& E) {
+  const double nx = 2.0 * z.real() - E.a.real() - E.b.real();
+  const double ny = 2.0 * z.imag() - E.a.imag() - E.b.imag();
+  return {(nx * E.dx + ny * E.dy) / E.d, (ny * E.dx - nx * E.dy) / E.d};
+}
+
 bool takes_part(int s, int layers) {
   const int layer = curvi_get_string_layer(s);
   return layer >= 1 && layer <= layers && curvi_get_string_sink_type(s) != kCurviGiven;
@@ -461,6 +470,9 @@ void curvi_row_terms_prepare(int layers) {
       E.a = curvi_get_node_z(e);
       E.b = curvi_get_node_z(e + 1);
       if (E.tip && curvi_get_element_prev(e) != 0) std::swap(E.a, E.b);
+      E.dx = E.b.real() - E.a.real();
+      E.dy = E.b.imag() - E.a.imag();
+      E.d = E.dx * E.dx + E.dy * E.dy;
       E.doublet = curvi_get_string_flag(s, 1);
       const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
       if (E.tip) {
@@ -510,7 +522,7 @@ const PointDp* CurviRowPoint::form(int e, PointDp* value) {
     // The kernels' far forms (regular_phi, regular_dphi, tip_phi and
     // tip_dphi), the coordinate taken once for every term and their sums
     // side by side.
-    const PointDp local = E.tip ? curvi_chi_far(z_, E.a, E.b) : num_line_local(z_, E.a, E.b);
+    const PointDp local = E.tip ? curvi_chi_far(z_, E.a, E.b) : chord_local(z_, E);
     const double norm = std::norm(local);
     if (curvi_far_point(norm)) {
       const int m = curvi_far_terms(norm);
