@@ -48,11 +48,26 @@ class CurviRowTerms : public CurviTest {
   }
 
   // An unknown of the rows: node unknown (m, k), or order k of element m
-  // (`order`).
+  // (`order`), or the total discharge of a string (`q`, m its element).
   struct Unknown {
     bool order;
     int m, k;
+    bool q = false;
   };
+
+  // The unknowns of string s in the group's order: its nodes' strengths,
+  // its total discharge, its orders.
+  static std::vector<Unknown> unknowns_of(int s) {
+    std::vector<Unknown> list;
+    const int f = curvi_get_string_first_element(s);
+    for (int n = f; n < f + curvi_get_string_node_count(s); ++n)
+      for (int k = 1; k <= 2; ++k)
+        if (curvi_get_node_unknown(k, n)) list.push_back({false, n, k});
+    if (curvi_get_string_q_unknown(s)) list.push_back({false, curvi_get_string_q_element(s), 1, true});
+    for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
+      for (int o = 1; o <= curvi_get_element_dof(e); ++o) list.push_back({true, e, o});
+    return list;
+  }
 
   static std::vector<Unknown> unknowns() {
     std::vector<Unknown> list;
@@ -162,6 +177,65 @@ TEST_F(CurviRowTerms, ChangedStringsLeaveTheRowsToTheKernels) {
   curvi_row_terms_prepare(1);
   CurviRowPoint at(0, z, true);
   EXPECT_TRUE(at.ready());
+  std::vector<PointDp> all;
+  EXPECT_EQ(at.string_terms(1, all), static_cast<int>(unknowns_of(1).size()));
+  // A string that is not one of the strings prepared has no terms.
+  EXPECT_EQ(at.string_terms(curvi_get_string_count() + 1, all), -1);
+  ASSERT_TRUE(curvi_set_string_discharge(2, curvi_get_string_discharge(2)));
+  CurviRowPoint stale(0, z, true);
+  EXPECT_EQ(stale.string_terms(1, all), -1);
+}
+
+// A row's terms of a whole string at once are those of its unknowns one at
+// a time, bit for bit, in the order of the group's unknowns (the total
+// discharge, which the terms do not hold, the kernels'), near the elements
+// and far from them, crossed or not, in every variant.
+TEST_F(CurviRowTerms, AStringsTermsAtOnceAreThoseOfItsUnknownsOneAtATime) {
+  solve_model();
+  curvi_row_terms_prepare(1);
+  int compared = 0;
+  for (const KernelVariant v : {KernelVariant::baseline, KernelVariant::avx2, KernelVariant::avx512}) {
+    if (!kernel_variant_set(v)) continue;
+    SCOPED_TRACE(kernel_variant_name(v));
+    for (int s = 1; s <= curvi_get_string_count(); ++s) {
+      const std::vector<Unknown> list = unknowns_of(s);
+      const int f = curvi_get_string_first_element(s);
+      for (int e = f; e < f + curvi_get_string_element_count(s); ++e)
+        for (const PointDp z : points_about(e))
+          for (const bool discharge : {false, true}) {
+            CurviRowPoint one(0, z, discharge), all_at(1, z, discharge);
+            std::vector<PointDp> all;
+            ASSERT_EQ(all_at.string_terms(s, all), static_cast<int>(list.size()));
+            for (std::size_t i = 0; i < list.size(); ++i, ++compared) {
+              const Unknown& u = list[i];
+              const PointDp expected = u.q ? (discharge ? curvi_eq_discharge_rows(z, u.m, 1, true)
+                                                        : curvi_eq_potential_rows(z, u.m, 1, true))
+                                           : terms(one, u);
+              EXPECT_EQ(all[i], expected) << "string " << s << " unknown " << i << " at " << z;
+            }
+          }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+// The node bases an element's terms take near it follow its nodes: moved,
+// the element's node unknowns give the bases of its new chord.
+TEST_F(CurviRowTerms, TheNodeBasesFollowAMovedNode) {
+  solve_model();
+  const int e = curvi_get_string_first_element(1) + 2;
+  double before[4], after[4];
+  ASSERT_TRUE(curvi_node_unknown_strength(e, e + 1, 2, before));
+  const PointDp z = curvi_get_node_z(e + 1);
+  ASSERT_TRUE(curvi_set_node_z(e + 1, z + PointDp(3.0, 0.0)));
+  ASSERT_TRUE(curvi_set_chord_length(e, curvi_get_chord_length(e) + 3.0));
+  ASSERT_TRUE(curvi_node_unknown_strength(e, e + 1, 2, after));
+  // The end slope's basis scales with the chord.
+  EXPECT_NE(std::vector<double>(before, before + 4), std::vector<double>(after, after + 4));
+  ASSERT_TRUE(curvi_set_node_z(e + 1, z));
+  ASSERT_TRUE(curvi_set_chord_length(e, curvi_get_chord_length(e) - 3.0));
+  ASSERT_TRUE(curvi_node_unknown_strength(e, e + 1, 2, after));
+  EXPECT_EQ(std::vector<double>(before, before + 4), std::vector<double>(after, after + 4));
 }
 
 }  // namespace

@@ -305,6 +305,23 @@ void step_row(EqSystem& s, int i, int& count) {
   }
 }
 
+// The row's value of an unknown's potential (or discharge) w at its
+// point: of a potential or a stream function row its real or imaginary
+// part; of a row of the normal or tangential discharge (direction z2 as
+// cos + i sin) the component.
+inline double condition_of(EqCondition condition, PointDp z2, PointDp w) {
+  switch (condition) {
+    case kEqPotential: return w.real();
+    case kEqStream: return w.imag();
+    case kEqDischargeNormal: return z2.imag() * w.real() + z2.real() * w.imag();
+    case kEqDischargeAlong: return z2.real() * w.real() - z2.imag() * w.imag();
+    default: return 0.0;
+  }
+}
+
+// The terms of a string's unknowns at a row's point, per thread.
+thread_local std::vector<PointDp> t_string_terms;
+
 void row(EqSystem& s, int i, int& count, double&) {
   if (curvi_get_string_count() == 0) return;
   s.rowflag[i] = false;
@@ -330,6 +347,37 @@ void row(EqSystem& s, int i, int& count, double&) {
   // The terms of every element at the row's points, an element at a time.
   const bool discharges = condition == kEqDischargeNormal || condition == kEqDischargeAlong;
   CurviRowPoint first(0, s.z1[i], discharges), second(1, s.z2[i], false);
+  // A row at one point without self terms (a zone doublet's, or an
+  // impermeable wall's) takes each string's terms there at once, in the
+  // order of its unknowns.
+  const bool one_point = kind != -kEqPotential && kind != -kEqStream;
+  bool self_terms = false;
+  if (own_row) {
+    const int own_type = curvi_get_string_sink_type(curvi_get_element_string(g));
+    self_terms = own_type == kCurviLeftDischarge || own_type == kCurviResistance || own_type == kCurviMultiResistance ||
+                 own_type == kCurviLeaky || own_type == kCurviCrack;
+  }
+  if (!self_terms && one_point && first.ready() && !eq_row_is_flow_across(s, i)) {
+    const bool takes_field = condition == kEqPotential || condition == kEqStream || discharges;
+    std::vector<PointDp>& terms = t_string_terms;
+    for (int string = 1; string <= curvi_get_string_count(); ++string) {
+      if (!takes_part(string, 1, s.layers)) continue;
+      const bool at_point = takes_field && curvi_get_string_layer(string) == s.l1[i];
+      const int n = at_point ? first.string_terms(string, terms) : -1;
+      if (n < 0) {
+        // Not prepared (or no field here): one unknown at a time.
+        for_unknowns(string, [&](Unknown u, int a, int b) {
+          const double inf1 =
+              at_point ? condition_of(condition, s.z2[i], unknown_at(first, u, a, b, s.z1[i], discharges)) : 0.0;
+          eq_put_column(s, count, inf1, 0.0);
+        });
+        continue;
+      }
+      for (int u = 0; u < n; ++u)
+        eq_put_column(s, count, condition_of(condition, s.z2[i], terms[static_cast<std::size_t>(u)]), 0.0);
+    }
+    return;
+  }
   for (int string = 1; string <= curvi_get_string_count(); ++string) {
     if (!takes_part(string, 1, s.layers)) continue;
     const int layer = curvi_get_string_layer(string);

@@ -48,8 +48,9 @@ struct Element {
   bool far = false;
   bool tip = false;
   // A regular element's nodes (its chord coordinate); a tip's free end and
-  // joint (its chi).
+  // joint (its chi).  Of the chord b - a its parts and squared length.
   PointDp a, b;
+  double dx = 0.0, dy = 0.0, d = 1.0;
   int count = 0;
   Slot slot[kSlots];
   // The slot of each node relation j (0 start value, 1 start slope, 2 end
@@ -75,6 +76,19 @@ struct Element {
   PointDp w_factor;
 };
 
+// One unknown of a string as a row takes it: a node unknown (m, k) the sum
+// of its terms on the elements before and after its node (`element` 0
+// where there is none; the slot -1 where the element's terms do not hold
+// it), an order (m the element, k the order) its term on its element, the
+// total discharge (m its element) the kernels'.
+struct Unknown {
+  enum Kind : int { node, discharge, order } kind = node;
+  int m = 0;
+  int k = 0;
+  int element[2] = {0, 0};
+  int slot[2] = {-1, -1};
+};
+
 struct Tables {
   bool formed = false;
   std::uint64_t generation = 0;
@@ -87,6 +101,12 @@ struct Tables {
   // The far elements' series by group, term and lane (real and imaginary
   // parts; a tip's real alone).
   std::vector<double> lane_re, lane_im;
+  // Per string (by number) its unknowns in the group's order, from
+  // unknowns_at[s] to unknowns_at[s + 1]; a string that does not take part
+  // has none and is not `prepared`.
+  std::vector<Unknown> unknowns;
+  std::vector<std::size_t> unknowns_at;
+  std::vector<char> prepared;
 };
 
 Tables& tables() {
@@ -333,9 +353,64 @@ void lay_out_lanes(Tables& t, Element& E) {
   if (E.tip) t.lane_im.resize(t.lane_re.size(), 0.0);
 }
 
+// The chord coordinate of z on regular element E: num_line_local's
+// arithmetic, the chord's parts taken once for every point.
+inline PointDp chord_local(PointDp z, const Element& E) {
+  const double nx = 2.0 * z.real() - E.a.real() - E.b.real();
+  const double ny = 2.0 * z.imag() - E.a.imag() - E.b.imag();
+  return {(nx * E.dx + ny * E.dy) / E.d, (ny * E.dx - nx * E.dy) / E.d};
+}
+
 bool takes_part(int s, int layers) {
   const int layer = curvi_get_string_layer(s);
   return layer >= 1 && layer <= layers && curvi_get_string_sink_type(s) != kCurviGiven;
+}
+
+// The unknowns of the strings that take part, in the group's order
+// (curvi_equations.cpp), with where their terms lie.
+void plan_unknowns(Tables& t, int layers) {
+  const int strings = curvi_get_string_count();
+  t.prepared.assign(static_cast<std::size_t>(strings) + 1, 0);
+  t.unknowns_at.assign(static_cast<std::size_t>(strings) + 2, 0);
+  auto slot_of = [&t](int e, int m, int k) {
+    if (e < 1 || static_cast<std::size_t>(e) >= t.element.size()) return -1;
+    return t.element[static_cast<std::size_t>(e)].node[node_relation(e, m, k)];
+  };
+  for (int s = 1; s <= strings; ++s) {
+    t.unknowns_at[static_cast<std::size_t>(s)] = t.unknowns.size();
+    if (!takes_part(s, layers)) continue;
+    t.prepared[static_cast<std::size_t>(s)] = 1;
+    const int first = curvi_get_string_first_element(s);
+    for (int n = first; n < first + curvi_get_string_node_count(s); ++n)
+      for (int k = 1; k <= 2; ++k) {
+        if (!curvi_get_node_unknown(k, n)) continue;
+        Unknown u;
+        u.kind = Unknown::node;
+        u.m = n;
+        u.k = k;
+        u.element[0] = curvi_get_element_prev(n);
+        u.element[1] = curvi_get_element_next(n);
+        for (int i = 0; i < 2; ++i)
+          if (u.element[i] != 0) u.slot[i] = slot_of(u.element[i], n, k);
+        t.unknowns.push_back(u);
+      }
+    if (curvi_get_string_q_unknown(s)) {
+      Unknown u;
+      u.kind = Unknown::discharge;
+      u.m = curvi_get_string_q_element(s);
+      u.k = 1;
+      t.unknowns.push_back(u);
+    }
+    for (int e = first; e < first + curvi_get_string_element_count(s); ++e)
+      for (int o = 1; o <= curvi_get_element_dof(e); ++o) {
+        Unknown u;
+        u.kind = Unknown::order;
+        u.m = e;
+        u.k = o;
+        t.unknowns.push_back(u);
+      }
+  }
+  t.unknowns_at[static_cast<std::size_t>(strings) + 1] = t.unknowns.size();
 }
 
 }  // namespace
@@ -350,6 +425,9 @@ void curvi_row_terms_prepare(int layers) {
   t.tip.clear();
   t.lane_re.clear();
   t.lane_im.clear();
+  t.unknowns.clear();
+  t.unknowns_at.assign(1, 0);
+  t.prepared.clear();
   t.values = 0;
   int last = 0;
   for (int s = 1; s <= curvi_get_string_count(); ++s)
@@ -392,6 +470,9 @@ void curvi_row_terms_prepare(int layers) {
       E.a = curvi_get_node_z(e);
       E.b = curvi_get_node_z(e + 1);
       if (E.tip && curvi_get_element_prev(e) != 0) std::swap(E.a, E.b);
+      E.dx = E.b.real() - E.a.real();
+      E.dy = E.b.imag() - E.a.imag();
+      E.d = E.dx * E.dx + E.dy * E.dy;
       E.doublet = curvi_get_string_flag(s, 1);
       const double L = curvi_get_chord_length(e), theta = curvi_get_slope(e);
       if (E.tip) {
@@ -406,6 +487,7 @@ void curvi_row_terms_prepare(int layers) {
   }
   t.value_at.resize(t.element.size());
   for (std::size_t e = 0; e < t.element.size(); ++e) t.value_at[e] = t.element[e].value_at;
+  plan_unknowns(t, layers);
   t.generation = curvi_tables_generation();
   t.steps = curvi_steps_generation();
   t.formed = true;
@@ -440,7 +522,7 @@ const PointDp* CurviRowPoint::form(int e, PointDp* value) {
     // The kernels' far forms (regular_phi, regular_dphi, tip_phi and
     // tip_dphi), the coordinate taken once for every term and their sums
     // side by side.
-    const PointDp local = E.tip ? curvi_chi_far(z_, E.a, E.b) : num_line_local(z_, E.a, E.b);
+    const PointDp local = E.tip ? curvi_chi_far(z_, E.a, E.b) : chord_local(z_, E);
     const double norm = std::norm(local);
     if (curvi_far_point(norm)) {
       const int m = curvi_far_terms(norm);
@@ -505,4 +587,35 @@ PointDp CurviRowPoint::order(int e, int o) {
     if (o >= 1 && o <= E.orders) return value[E.first_order + o - 1];
   }
   return discharge_ ? curvi_eq_order_discharge_rows(z_, e, o) : curvi_eq_order_rows(z_, e, o);
+}
+
+int CurviRowPoint::string_terms(int s, std::vector<PointDp>& out) {
+  const Tables& t = tables();
+  if (!ready_ || s < 1 || static_cast<std::size_t>(s) >= t.prepared.size() || !t.prepared[static_cast<std::size_t>(s)])
+    return -1;
+  const Unknown* u = t.unknowns.data() + t.unknowns_at[static_cast<std::size_t>(s)];
+  const std::size_t count = t.unknowns_at[static_cast<std::size_t>(s) + 1] - t.unknowns_at[static_cast<std::size_t>(s)];
+  if (out.size() < count) out.resize(count);
+  for (std::size_t i = 0; i < count; ++i, ++u) {
+    switch (u->kind) {
+      case Unknown::node: {
+        // As node: the sum from zero, the element before the node first.
+        PointDp sum{};
+        for (int side = 0; side < 2; ++side) {
+          const int e = u->element[side];
+          if (e == 0) continue;
+          const PointDp* value = terms(e);
+          const int slot = value == nullptr ? -1 : u->slot[side];
+          sum += slot >= 0 ? value[slot] : curvi_eq_element_node_term(z_, e, u->m, u->k, discharge_);
+        }
+        out[i] = sum;
+        break;
+      }
+      case Unknown::order: out[i] = order(u->m, u->k); break;
+      case Unknown::discharge:
+        out[i] = discharge_ ? curvi_eq_discharge_rows(z_, u->m, 1, true) : curvi_eq_potential_rows(z_, u->m, 1, true);
+        break;
+    }
+  }
+  return static_cast<int>(count);
 }

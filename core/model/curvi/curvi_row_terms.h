@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "command/types.h"
 
@@ -51,6 +52,12 @@ class CurviRowPoint {
   // ready).
   PointDp node(int m, int k);
   PointDp order(int e, int o);
+  // The terms of every unknown of string s that takes part in the solve,
+  // in the group's order (its nodes' strengths, its total discharge, its
+  // orders), into `out`, as node, order and the kernels give them one at
+  // a time; their number, or -1 where the point is not ready or the string
+  // was not prepared (the row then takes them one at a time).
+  int string_terms(int s, std::vector<PointDp>& out);
 
  private:
   // Where element e's terms at the point lie in the thread's storage

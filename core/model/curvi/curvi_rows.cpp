@@ -2,6 +2,9 @@
 // unit value on a control point's condition, and the resistance terms.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "aquifer/zones.h"
 #include "curvi/curvi.h"
@@ -65,10 +68,8 @@ int node_unknown_of(int e, int m, int k) {
 // coefficients of zeta (zero where the node is not one of e's); the start
 // node's value times the step there (the end node's where a tip follows),
 // and on an element with a crossing step its bases mixed (curvi_steps.h).
-void node_basis(int e, int m, int k, double p[4]) {
+void form_node_basis(int e, int j, double p[4]) {
   std::fill(p, p + 4, 0.0);
-  const int j = node_unknown_of(e, m, k);
-  if (j < 0) return;
   double basis[4][4], mix[4][4];
   curvi_node_bases(e, basis);
   if (curvi_crossing_mix(e, mix)) {
@@ -79,6 +80,42 @@ void node_basis(int e, int m, int k, double p[4]) {
   }
   const double factor = j == 0 ? curvi_step_factor(e) : j == 2 ? curvi_step_end_factor(e) : 1.0;
   for (int i = 0; i < 4; ++i) p[i] *= factor;
+}
+
+// The node bases formed, per thread, by element and node relation, while
+// the tables and the steps they were formed of stand: a row's point takes
+// each of them once for every unknown of the element, at every point.
+struct NodeBasisStore {
+  struct Entry {
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::uint64_t steps = ~std::uint64_t{0};
+    double p[4] = {};
+  };
+  std::vector<Entry> entry;  // by 4 e + j
+};
+thread_local NodeBasisStore t_node_basis;
+
+void node_basis(int e, int m, int k, double p[4]) {
+  const int j = node_unknown_of(e, m, k);
+  if (j < 0) {
+    std::fill(p, p + 4, 0.0);
+    return;
+  }
+  if (e < 1 || e >= kCurviMaxNodes) {
+    form_node_basis(e, j, p);
+    return;
+  }
+  NodeBasisStore& store = t_node_basis;
+  const std::size_t at = 4 * static_cast<std::size_t>(e) + static_cast<std::size_t>(j);
+  if (store.entry.size() <= at) store.entry.resize(4 * static_cast<std::size_t>(e) + 4);
+  NodeBasisStore::Entry& entry = store.entry[at];
+  const std::uint64_t generation = curvi_tables_generation(), steps = curvi_steps_generation();
+  if (entry.generation != generation || entry.steps != steps) {
+    form_node_basis(e, j, entry.p);
+    entry.generation = generation;
+    entry.steps = steps;
+  }
+  std::copy(entry.p, entry.p + 4, p);
 }
 
 // The potential (or discharge) at z of node unknown (m, k) on regular

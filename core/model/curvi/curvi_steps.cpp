@@ -391,6 +391,72 @@ int step_strength_in_w(const CurviStep& step, int e, const double* g, int terms,
   return degree + 1;
 }
 
+// What a step's field at Z takes of the step and its part alone, whatever
+// its strength: w, whether the part's far series holds there, and near it
+// the logarithm and its slope (step_field).
+struct StepPlace {
+  bool far = false;
+  PointDp w, log_term, log_slope;
+};
+
+StepPlace form_step_place(double bulge, const PartShape& shape, PointDp Z) {
+  const PointDp middle = shape.middle, d = shape.d, c0 = shape.c0, c1 = shape.c1, c2 = shape.c2;
+  StepPlace place;
+  const PointDp w = (Z - middle) / d;
+  place.w = w;
+  place.far = !(std::abs(w) <= shape_far(bulge));
+  if (place.far) return place;
+  PointDp log_term, log_slope;
+  segment_log(w, log_term, log_slope);
+  if (std::abs(w - 1.0) > 1.0e-12 && std::abs(w + 1.0) > 1.0e-12) {
+    // Between the part's chord and the arc the branch continuous with the
+    // far bank of the chord: the cut follows the arc.  There the sign of
+    // Im zeta is that of the chord's middle, and w lies on the side the arc
+    // bulges to, within twice the bulge.
+    const double inside = (c0 + c1 * w + c2 * w * w).imag() * c0.imag();
+    if (std::fabs(w.real()) < 1.0 && inside > 0.0 && w.imag() * bulge >= 0.0 &&
+        std::fabs(w.imag()) <= 2.0 * std::fabs(bulge)) {
+      if (bulge > 0.0 && log_term.imag() >= 0.0) log_term -= PointDp(0.0, 2.0 * kCurviPi);
+      if (bulge < 0.0 && log_term.imag() < 0.0) log_term += PointDp(0.0, 2.0 * kCurviPi);
+    }
+  }
+  place.log_term = log_term;
+  place.log_slope = log_slope;
+  return place;
+}
+
+// The last places formed, per thread, by what they are formed of: a row's
+// point takes the steps of an element once for each of its unknowns.
+struct StepPlaceStore {
+  static constexpr int kEntries = 4;
+  struct Entry {
+    bool held = false;
+    double bulge = 0.0;
+    PartShape shape;
+    PointDp Z;
+    StepPlace place;
+  };
+  Entry entry[kEntries];
+  int next = 0;
+};
+thread_local StepPlaceStore t_step_places;
+
+const StepPlace& step_place(double bulge, const PartShape& shape, PointDp Z) {
+  StepPlaceStore& store = t_step_places;
+  for (const StepPlaceStore::Entry& e : store.entry)
+    if (e.held && std::memcmp(&e.bulge, &bulge, sizeof bulge) == 0 && std::memcmp(&e.Z, &Z, sizeof Z) == 0 &&
+        std::memcmp(&e.shape, &shape, sizeof shape) == 0)
+      return e.place;
+  StepPlaceStore::Entry& e = store.entry[store.next];
+  store.next = (store.next + 1) % StepPlaceStore::kEntries;
+  e.held = true;
+  e.bulge = bulge;
+  e.shape = shape;
+  e.Z = Z;
+  e.place = form_step_place(bulge, shape, Z);
+  return e.place;
+}
+
 // The step's field: F(w) = integral over the element from the crossing (w
 // = -1) to the far node (w = 1) of q(w')/(w' - w) dw', w = (Z - Zm)/d the
 // chord-local Z scaled so that the chord of the part beyond the crossing
@@ -408,25 +474,10 @@ int step_strength_in_w(const CurviStep& step, int e, const double* g, int terms,
 // With `derivative`: dF/dZ.
 PointDp step_field(const CurviStep& step, const PartShape& shape, const PointDp* q, int n, const PointDp* moments,
                    PointDp Z, bool derivative) {
-  const PointDp middle = shape.middle, d = shape.d, c0 = shape.c0, c1 = shape.c1, c2 = shape.c2;
-  const PointDp w = (Z - middle) / d;
-  if (!(std::abs(w) <= shape_far(step.bulge)))
-    return segment_far(q, n, moments, w, derivative) / (derivative ? d : PointDp(1.0));
-  PointDp log_term, log_slope;
-  segment_log(w, log_term, log_slope);
-  if (std::abs(w - 1.0) > 1.0e-12 && std::abs(w + 1.0) > 1.0e-12) {
-    // Between the part's chord and the arc the branch continuous with the
-    // far bank of the chord: the cut follows the arc.  There the sign of
-    // Im zeta is that of the chord's middle, and w lies on the side the arc
-    // bulges to, within twice the bulge.
-    const double bulge = step.bulge;
-    const double inside = (c0 + c1 * w + c2 * w * w).imag() * c0.imag();
-    if (std::fabs(w.real()) < 1.0 && inside > 0.0 && w.imag() * bulge >= 0.0 && std::fabs(w.imag()) <= 2.0 * std::fabs(bulge)) {
-      if (bulge > 0.0 && log_term.imag() >= 0.0) log_term -= PointDp(0.0, 2.0 * kCurviPi);
-      if (bulge < 0.0 && log_term.imag() < 0.0) log_term += PointDp(0.0, 2.0 * kCurviPi);
-    }
-  }
-  const PointDp field = segment_near(q, n, w, log_term, log_slope, derivative);
+  const StepPlace& place = step_place(step.bulge, shape, Z);
+  const PointDp d = shape.d;
+  if (place.far) return segment_far(q, n, moments, place.w, derivative) / (derivative ? d : PointDp(1.0));
+  const PointDp field = segment_near(q, n, place.w, place.log_term, place.log_slope, derivative);
   return derivative ? field / d : field;
 }
 

@@ -315,10 +315,11 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
       }
       // Overspecified block: fold the row into the normal equations.
       if (i == first_row) st.normal.assign(static_cast<std::size_t>(block_unknowns) * width, 0.0);
+      const BlockSolverVector vector = solver_vector();
       for (int u = 0; u < block_unknowns; ++u) {
         const double au = row[first_unknown - 1 + u];
         double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
-        for (std::size_t j = 0; j < width; ++j) normal_row[j] += row[j] * au;
+        block_solver_add_scaled(normal_row, au, row, static_cast<int>(width), vector);
       }
       if (i != first_row + block_rows - 1) continue;
       // Each unknown's own weight in the fit, damped.

@@ -604,3 +604,7 @@ int BlockSolver::eliminate_block() {
   if (!finite) return kNumSolveNotFinite;
   return ill_conditioned_ ? kNumSolveIllConditioned : kNumSolveDone;
 }
+
+void block_solver_add_scaled(double* s, double f, const double* e, int n, BlockSolverVector vector) {
+  kernels_of(vector).add_scaled(s, f, e, n);
+}

@@ -100,3 +100,7 @@ class BlockSolver {
   std::vector<double> gathered_;
   uint64_t block_number_ = 0;
 };
+
+// s = s + f e over n values in the loops of the given vector
+// instructions: the bits of the scalar sums in every variant.
+void block_solver_add_scaled(double* s, double f, const double* e, int n, BlockSolverVector vector);
