@@ -872,6 +872,36 @@ bool solve_reached_limit(const std::string& out, const Block& b) {
   return limit != std::string::npos && limit < block;
 }
 
+// A polygon entered first, whose first corner chooses the core's origin
+// at `origin` (a multiple of the origin's grain, or (0, 0)); no zone or
+// element takes it.
+std::vector<std::string> origin_polygon_lines(Pt origin) {
+  char first[96], second[96], third[96];
+  std::snprintf(first, sizeof first, "%.2f %.2f", origin.x, origin.y);
+  std::snprintf(second, sizeof second, "%.2f %.2f", origin.x + 1.0, origin.y);
+  std::snprintf(third, sizeof third, "%.2f %.2f", origin.x + 1.0, origin.y + 1.0);
+  return {"POLY", "INPU ORIGIN", first, second, third, "RETURN"};
+}
+
+// The lines that enter the model `pm` of a step of the history anew, at
+// the origin the core held at that step.  The core holds positions in
+// single precision from the origin the history's first position chose
+// (docs/accuracy.md, where positions count from), which stays though the
+// element of that position was taken away since: entered anew the model
+// would choose its own, its positions would round otherwise, and a result
+// that carries the step of single precision far from the origin (a
+// pathline's end, where it takes the rounding of every step) would differ
+// by more than the print of the same model.  A polygon at the history's
+// origin, entered first, chooses it (a polygon changes no head).
+std::vector<std::string> model_lines_at_history_origin(const Model& pm) {
+  std::vector<std::string> out;
+  const std::vector<std::string> model = model_lines(pm);
+  const Pt own = core_origin(model), held = pm.core_origin.origin;
+  if (pm.core_origin.fixed && (own.x != held.x || own.y != held.y)) append(out, origin_polygon_lines(held));
+  append(out, model);
+  return out;
+}
+
 // The blocks of results of the whole language (blocks.h):
 // - after a change (6b), each result of the solution is current (the same
 //   output as the model solved anew), or warned, or refused;
@@ -940,7 +970,7 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       Case pc = c;
       pc.final_model = pm;
       pc.nonlinear = c.nonlinear || model_is_nonlinear(pm);
-      append(g, model_lines(pm));
+      append(g, model_lines_at_history_origin(pm));
       append(g, solve_lines(pc));
       append(g, block_lines(st.block));
       asked.push_back(&st);
@@ -2469,7 +2499,7 @@ void check_probe_blocks(const MainRun& r, std::vector<Failure>& fail) {
         Case pc = c;
         pc.final_model = pm;
         std::vector<std::string> g = prelude();
-        append(g, model_lines(pm));
+        append(g, model_lines_at_history_origin(pm));
         g.push_back("SOLV");
         append(g, st.lines);
         g.push_back("STOP");
@@ -2512,17 +2542,6 @@ void check_result_blocks(const MainRun& r, std::vector<Failure>& fail) {
     fail.erase(std::remove_if(fail.begin() + static_cast<std::ptrdiff_t>(before), fail.end(),
                               [](const Failure& f) { return f.invariant == "6b"; }),
                fail.end());
-}
-
-// A polygon entered first, whose first corner chooses the core's origin
-// at `origin` (a multiple of the origin's grain, or (0, 0)); no zone or
-// element takes it.
-std::vector<std::string> origin_polygon_lines(Pt origin) {
-  char first[96], second[96], third[96];
-  std::snprintf(first, sizeof first, "%.2f %.2f", origin.x, origin.y);
-  std::snprintf(second, sizeof second, "%.2f %.2f", origin.x + 1.0, origin.y);
-  std::snprintf(third, sizeof third, "%.2f %.2f", origin.x + 1.0, origin.y + 1.0);
-  return {"POLY", "INPU ORIGIN", first, second, third, "RETURN"};
 }
 
 // 14: the desktop program's model file of the final model, opened again
