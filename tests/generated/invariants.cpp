@@ -1341,7 +1341,7 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
     if (b.type == BoundaryProbe::zone_side && c.nonlinear &&
         dry_heads(c.final_model, {ra[static_cast<size_t>(j)], ra[static_cast<size_t>(j + 1)]}))
       dry_zones.push_back(b.element);
-    j += 4;
+    j += b.type == BoundaryProbe::zone_side ? 6 : 4;
   }
   const std::vector<int> named = named_walls(c.final_model, a.out);
   int k = b0;
@@ -1394,7 +1394,10 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       continue;
     }
     const Reading &h1 = ra[k], &h2 = ra[k + 1], &d1 = ra[k + 2], &d2 = ra[k + 3];
-    k += 4;
+    // A zone side's discharges twice as far out (probes.cpp).
+    const bool side = b.type == BoundaryProbe::zone_side;
+    const Reading &d3 = ra[side ? k + 4 : k + 2], &d4 = ra[side ? k + 5 : k + 3];
+    k += side ? 6 : 4;
     if (h1.v.empty() || h2.v.empty() || d1.v.size() < 2 || d2.v.size() < 2) continue;
     const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
     const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
@@ -1487,9 +1490,26 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       if (!close(h1.v[0], h2.v[0], tol))
         fail.push_back(
             {inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
-      else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
-        fail.push_back(
-            {inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
+      else if (d3.v.size() < 2 || d4.v.size() < 2)
+        continue;
+      // The normal discharge is continuous at the side, but its slope
+      // across it is not: the tangential discharge steps in the ratio of
+      // the conductivities, and with it the slope of the normal discharge
+      // (minus the tangential one's along the side), which a corner makes
+      // as large as the discharge over the distance from it.  Two points
+      // 4 cm apart across a side of a zone of k 9.26 in 151.6, 2 m from
+      // its corner, read normal discharges 2.2 % of the discharge apart,
+      // two points 8 cm apart 4.5 %, both pairs the same 2e-5 at the side
+      // (seed 67004941): the difference at the side, twice the near pair's
+      // less the far pair's, is compared.
+      else if (const double q3n = d3.v[0] * b.normal.x + d3.v[1] * b.normal.y,
+               q4n = d4.v[0] * b.normal.x + d4.v[1] * b.normal.y, at_side = 2.0 * (q1n - q2n) - (q3n - q4n);
+               std::fabs(at_side) > kZoneFlux * std::max(q, 1e-3 * qscale) +
+                                        3.0 * kPrint * (std::fabs(q1n) + std::fabs(q2n)) +
+                                        kPrint * (std::fabs(q3n) + std::fabs(q4n)))
+        fail.push_back({inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides, " +
+                                 fmt(q3n) + " and " + fmt(q4n) + " twice as far out (" + fmt(at_side) +
+                                 " apart at the side) " + where(d1)});
     } else {
       if (std::count(named.begin(), named.end(), b.element) > 0) continue;
       const double qn = std::max(std::fabs(q1n), std::fabs(q2n));

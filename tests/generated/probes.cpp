@@ -1327,6 +1327,13 @@ std::vector<std::string> boundary_lines(const Case& c) {
     out.push_back("HEAD " + fine(p2));
     out.push_back("DISC " + fine(p1));
     out.push_back("DISC " + fine(p2));
+    // A zone side: the discharge again twice as far out on either side,
+    // from which the normal discharge's difference at the side itself is
+    // drawn (invariant 1).
+    if (b.type == BoundaryProbe::zone_side) {
+      out.push_back("DISC " + fine(Pt{b.p.x + 2.0 * b.offset * b.normal.x, b.p.y + 2.0 * b.offset * b.normal.y}));
+      out.push_back("DISC " + fine(Pt{b.p.x - 2.0 * b.offset * b.normal.x, b.p.y - 2.0 * b.offset * b.normal.y}));
+    }
   }
   out.push_back("LAYE 1");
   out.push_back("RETU");
