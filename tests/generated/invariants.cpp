@@ -24,7 +24,9 @@
 //   doublets of order 3 or more (those of order 1 or 2 are not probed,
 //   below).  The
 //   normal discharge is continuous likewise, to kZoneFlux of the local
-//   discharge.  Walls: a double-root wall with its control points leaves a
+//   discharge, at the side itself: its slope across the side steps with
+//   the conductivity, so the difference is drawn from the pairs 4 and 8 cm
+//   across it.  Walls: a double-root wall with its control points leaves a
 //   normal discharge between them of a small part of the flow past it: a
 //   lone wall of 4 control points in uniform flow passes 4e-4 of |q|, one
 //   of 2 control points 2 to 3 % near its ends; kWallFlux = 5e-2 of the
