@@ -250,6 +250,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     Step s;
     s.what = "the first model";
     s.lines = model_lines(m);
+    for (const std::string& l : s.lines) m.core_origin.take(l);
     h.steps.push_back(s);
   }
   std::map<int, Model> saved;
@@ -642,6 +643,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
       case Op::refused_solve: {
         s.what = "a refused solve";
         refused_solve_lines(m, op, out);
+        for (const std::string& l : out) m.core_origin.take(l);
         h.steps.push_back(s);
         s = Step{};
         s.what = "results after a refused solve";
@@ -738,6 +740,34 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
     // A step that writes no line (its element gone, nothing that fits the
     // model) leaves the run as it was.
     if (s.lines.empty()) continue;
+    // The origin the core holds after the step: a solution file read gives
+    // the one it was saved with (the model read holds it), as does the last
+    // READ of the files of other layers; the core's reset clears it, and
+    // the model entered again chooses it anew.  Results, windows and grids
+    // ask at positions without choosing one.
+    switch (op.type) {
+      case Op::read:
+      case Op::layers_read:
+        if (s.lines[1] != "G") m.core_origin.settle();
+        break;
+      case Op::aquifer_reset_read:
+        m.core_origin.settle();
+        for (const std::string& l : s.lines) m.core_origin.take(l);
+        break;
+      case Op::core_reset:
+        m.core_origin = OriginTrack{};
+        for (const std::string& l : s.lines) m.core_origin.take(l);
+        break;
+      case Op::block:
+      case Op::check:
+      case Op::grid:
+      case Op::trace:
+      case Op::window:
+      case Op::save:
+      case Op::refused_solve: break;
+      default:
+        for (const std::string& l : s.lines) m.core_origin.take(l);
+    }
     // A solve and a READ drop the grid; a change of the model makes it
     // stale.
     if (op.type == Op::solve || op.type == Op::refused_solve || op.type == Op::read || op.type == Op::core_reset ||

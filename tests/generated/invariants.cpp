@@ -24,7 +24,9 @@
 //   doublets of order 3 or more (those of order 1 or 2 are not probed,
 //   below).  The
 //   normal discharge is continuous likewise, to kZoneFlux of the local
-//   discharge.  Walls: a double-root wall with its control points leaves a
+//   discharge, at the side itself: its slope across the side steps with
+//   the conductivity, so the difference is drawn from the pairs 4 and 8 cm
+//   across it.  Walls: a double-root wall with its control points leaves a
 //   normal discharge between them of a small part of the flow past it: a
 //   lone wall of 4 control points in uniform flow passes 4e-4 of |q|, one
 //   of 2 control points 2 to 3 % near its ends; kWallFlux = 5e-2 of the
@@ -873,6 +875,36 @@ bool solve_reached_limit(const std::string& out, const Block& b) {
   return limit != std::string::npos && limit < block;
 }
 
+// A polygon entered first, whose first corner chooses the core's origin
+// at `origin` (a multiple of the origin's grain, or (0, 0)); no zone or
+// element takes it.
+std::vector<std::string> origin_polygon_lines(Pt origin) {
+  char first[96], second[96], third[96];
+  std::snprintf(first, sizeof first, "%.2f %.2f", origin.x, origin.y);
+  std::snprintf(second, sizeof second, "%.2f %.2f", origin.x + 1.0, origin.y);
+  std::snprintf(third, sizeof third, "%.2f %.2f", origin.x + 1.0, origin.y + 1.0);
+  return {"POLY", "INPU ORIGIN", first, second, third, "RETURN"};
+}
+
+// The lines that enter the model `pm` of a step of the history anew, at
+// the origin the core held at that step.  The core holds positions in
+// single precision from the origin the history's first position chose
+// (docs/accuracy.md, where positions count from), which stays though the
+// element of that position was taken away since: entered anew the model
+// would choose its own, its positions would round otherwise, and a result
+// that carries the step of single precision far from the origin (a
+// pathline's end, where it takes the rounding of every step) would differ
+// by more than the print of the same model.  A polygon at the history's
+// origin, entered first, chooses it (a polygon changes no head).
+std::vector<std::string> model_lines_at_history_origin(const Model& pm) {
+  std::vector<std::string> out;
+  const std::vector<std::string> model = model_lines(pm);
+  const Pt own = core_origin(model), held = pm.core_origin.origin;
+  if (pm.core_origin.fixed && (own.x != held.x || own.y != held.y)) append(out, origin_polygon_lines(held));
+  append(out, model);
+  return out;
+}
+
 // The blocks of results of the whole language (blocks.h):
 // - after a change (6b), each result of the solution is current (the same
 //   output as the model solved anew), or warned, or refused;
@@ -941,7 +973,7 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       Case pc = c;
       pc.final_model = pm;
       pc.nonlinear = c.nonlinear || model_is_nonlinear(pm);
-      append(g, model_lines(pm));
+      append(g, model_lines_at_history_origin(pm));
       append(g, solve_lines(pc));
       append(g, block_lines(st.block));
       asked.push_back(&st);
@@ -1312,7 +1344,7 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
     if (b.type == BoundaryProbe::zone_side && c.nonlinear &&
         dry_heads(c.final_model, {ra[static_cast<size_t>(j)], ra[static_cast<size_t>(j + 1)]}))
       dry_zones.push_back(b.element);
-    j += 4;
+    j += b.type == BoundaryProbe::zone_side ? 6 : 4;
   }
   const std::vector<int> named = named_walls(c.final_model, a.out);
   int k = b0;
@@ -1365,7 +1397,10 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       continue;
     }
     const Reading &h1 = ra[k], &h2 = ra[k + 1], &d1 = ra[k + 2], &d2 = ra[k + 3];
-    k += 4;
+    // A zone side's discharges twice as far out (probes.cpp).
+    const bool side = b.type == BoundaryProbe::zone_side;
+    const Reading &d3 = ra[side ? k + 4 : k + 2], &d4 = ra[side ? k + 5 : k + 3];
+    k += side ? 6 : 4;
     if (h1.v.empty() || h2.v.empty() || d1.v.size() < 2 || d2.v.size() < 2) continue;
     const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
     const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
@@ -1458,9 +1493,26 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       if (!close(h1.v[0], h2.v[0], tol))
         fail.push_back(
             {inv, b.what + ": head " + fmt(h1.v[0]) + " and " + fmt(h2.v[0]) + " on the two sides " + where(h1)});
-      else if (!close(q1n, q2n, kZoneFlux * std::max(q, 1e-3 * qscale)))
-        fail.push_back(
-            {inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides " + where(d1)});
+      else if (d3.v.size() < 2 || d4.v.size() < 2)
+        continue;
+      // The normal discharge is continuous at the side, but its slope
+      // across it is not: the tangential discharge steps in the ratio of
+      // the conductivities, and with it the slope of the normal discharge
+      // (minus the tangential one's along the side), which a corner makes
+      // as large as the discharge over the distance from it.  Two points
+      // 4 cm apart across a side of a zone of k 9.26 in 151.6, 2 m from
+      // its corner, read normal discharges 2.2 % of the discharge apart,
+      // two points 8 cm apart 4.5 %, both pairs the same 2e-5 at the side
+      // (seed 67004941): the difference at the side, twice the near pair's
+      // less the far pair's, is compared.
+      else if (const double q3n = d3.v[0] * b.normal.x + d3.v[1] * b.normal.y,
+               q4n = d4.v[0] * b.normal.x + d4.v[1] * b.normal.y, at_side = 2.0 * (q1n - q2n) - (q3n - q4n);
+               std::fabs(at_side) > kZoneFlux * std::max(q, 1e-3 * qscale) +
+                                        3.0 * kPrint * (std::fabs(q1n) + std::fabs(q2n)) +
+                                        kPrint * (std::fabs(q3n) + std::fabs(q4n)))
+        fail.push_back({inv, b.what + ": normal discharge " + fmt(q1n) + " and " + fmt(q2n) + " on the two sides, " +
+                                 fmt(q3n) + " and " + fmt(q4n) + " twice as far out (" + fmt(at_side) +
+                                 " apart at the side) " + where(d1)});
     } else {
       if (std::count(named.begin(), named.end(), b.element) > 0) continue;
       const double qn = std::max(std::fabs(q1n), std::fabs(q2n));
@@ -2470,7 +2522,7 @@ void check_probe_blocks(const MainRun& r, std::vector<Failure>& fail) {
         Case pc = c;
         pc.final_model = pm;
         std::vector<std::string> g = prelude();
-        append(g, model_lines(pm));
+        append(g, model_lines_at_history_origin(pm));
         g.push_back("SOLV");
         append(g, st.lines);
         g.push_back("STOP");
@@ -2513,17 +2565,6 @@ void check_result_blocks(const MainRun& r, std::vector<Failure>& fail) {
     fail.erase(std::remove_if(fail.begin() + static_cast<std::ptrdiff_t>(before), fail.end(),
                               [](const Failure& f) { return f.invariant == "6b"; }),
                fail.end());
-}
-
-// A polygon entered first, whose first corner chooses the core's origin
-// at `origin` (a multiple of the origin's grain, or (0, 0)); no zone or
-// element takes it.
-std::vector<std::string> origin_polygon_lines(Pt origin) {
-  char first[96], second[96], third[96];
-  std::snprintf(first, sizeof first, "%.2f %.2f", origin.x, origin.y);
-  std::snprintf(second, sizeof second, "%.2f %.2f", origin.x + 1.0, origin.y);
-  std::snprintf(third, sizeof third, "%.2f %.2f", origin.x + 1.0, origin.y + 1.0);
-  return {"POLY", "INPU ORIGIN", first, second, third, "RETURN"};
 }
 
 // The values of the fields that count each family's entries (by kind

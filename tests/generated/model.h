@@ -212,6 +212,20 @@ struct Layer {
   double k = 10.0, thickness = 20.0, base = 0.0;
 };
 
+// The origin the core holds, from the lines it has read (core_origin).
+struct OriginTrack {
+  Pt origin;
+  bool fixed = false;
+  // Chosen by a reference point: the next position of another kind
+  // chooses it anew.
+  bool provisional = false;
+  bool in_reference = false;  // between a line "REFE" and its "RETU"
+  void take(const std::string& line);
+  // Fixed as it stands: by a solve after a reference point, or by a
+  // solution file read, which carries its origin.
+  void settle();
+};
+
 // The model: what "the final model entered once" enters.
 struct Model {
   Pt origin;  // (0, 0) or a map position near (5e5, 6e6)
@@ -260,6 +274,11 @@ struct Model {
   std::map<std::string, std::vector<std::string>> settings;
   int next_id = 1;
   int polygon_version = 0;  // keys of polygons entered in the history stay in the store
+  // The origin the core holds in the history at this model, which a
+  // solution file saved of it carries: the first position of the history
+  // chose it, though the element of that position may be gone since
+  // (the model entered anew chooses its own).
+  OriginTrack core_origin;
 };
 
 // One item of the history: lines of the command file, and, for changes,

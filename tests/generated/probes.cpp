@@ -839,14 +839,15 @@ void far_field_probes(Case& c, Rng& rng) {
 }  // namespace
 
 // The core's origin, as it fixes it from the first position that enters:
-// each part of the first pair of map coordinates in the command file
-// (both parts beyond 1e5 in size) rounded to a multiple of 1e4, a tie
-// towards zero; (0, 0) for a model near the map's origin.  A point of the
-// reference module (from a line "REFE" to its "RETU", in either case, as
-// the desktop's model file writes them) chooses the origin provisionally:
-// the first position of another kind chooses it anew, unless a solve came
+// each part of the first pair of map coordinates of a line (both parts
+// beyond 1e5 in size) rounded to a multiple of 1e4, a tie towards zero;
+// (0, 0) for a model near the map's origin.  A point of the reference
+// module (from a line "REFE" to its "RETU", in either case, as the
+// desktop's model file writes them) chooses the origin provisionally: the
+// first position of another kind chooses it anew, unless a solve came
 // between.
-Pt core_origin(const std::vector<std::string>& lines) {
+void OriginTrack::take(const std::string& line) {
+  if (fixed && !provisional) return;
   auto upper = [](std::string w) {
     for (char& ch : w) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return w;
@@ -855,51 +856,60 @@ Pt core_origin(const std::vector<std::string>& lines) {
     const double q = x / 1e4, r = std::round(q);
     return 1e4 * (std::fabs(q - std::trunc(q)) == 0.5 ? std::trunc(q) : r);
   };
-  bool in_reference = false, provisional = false;
-  Pt origin{0.0, 0.0};
-  for (const std::string& line : lines) {
-    std::istringstream in(line);
-    std::string word;
-    if (!(in >> word)) continue;
-    const std::string first = upper(word).substr(0, 4);
-    std::string second;
-    const bool more = static_cast<bool>(in >> second);
-    if (first == "REFE") {
-      in_reference = true;
-      continue;
-    }
-    if (in_reference && first == "RETU") {
-      in_reference = false;
-      continue;
-    }
-    // A solve keeps a provisional origin: its layer constants count from it.
-    if (provisional && ((first == "SOLV" && !more) || first == "ZSOL" || first == "TSOL")) return origin;
-    std::istringstream numbers(line);
-    double previous = 0.0;
-    bool have = false;
-    bool found = false;
-    while (numbers >> word) {
-      char* end = nullptr;
-      const double v = std::strtod(word.c_str(), &end);
-      if (end == word.c_str() || *end != '\0') {
-        have = false;
-        continue;
-      }
-      if (have && std::fabs(previous) > 1e5 && std::fabs(v) > 1e5) {
-        found = true;
-        // Another layer's reference point leaves a provisional origin as
-        // it is.
-        if (!(in_reference && provisional)) origin = Pt{round(previous), round(v)};
-        break;
-      }
-      previous = v;
-      have = true;
-    }
-    if (!found) continue;
-    if (!in_reference) return origin;
-    provisional = true;
+  std::istringstream in(line);
+  std::string word;
+  if (!(in >> word)) return;
+  const std::string first = upper(word).substr(0, 4);
+  std::string second;
+  const bool more = static_cast<bool>(in >> second);
+  if (first == "REFE") {
+    in_reference = true;
+    return;
   }
-  return origin;
+  if (in_reference && first == "RETU") {
+    in_reference = false;
+    return;
+  }
+  // A solve keeps a provisional origin: its layer constants count from it.
+  if (provisional && ((first == "SOLV" && !more) || first == "ZSOL" || first == "TSOL")) {
+    settle();
+    return;
+  }
+  std::istringstream numbers(line);
+  double previous = 0.0;
+  bool have = false;
+  while (numbers >> word) {
+    char* end = nullptr;
+    const double v = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0') {
+      have = false;
+      continue;
+    }
+    if (have && std::fabs(previous) > 1e5 && std::fabs(v) > 1e5) {
+      // Another layer's reference point leaves a provisional origin as
+      // it is.
+      if (!(in_reference && provisional)) origin = Pt{round(previous), round(v)};
+      fixed = true;
+      provisional = in_reference;
+      return;
+    }
+    previous = v;
+    have = true;
+  }
+}
+
+void OriginTrack::settle() {
+  fixed = true;
+  provisional = false;
+}
+
+Pt core_origin(const std::vector<std::string>& lines) {
+  OriginTrack t;
+  for (const std::string& line : lines) {
+    t.take(line);
+    if (t.fixed && !t.provisional) break;
+  }
+  return t.origin;
 }
 
 // The last value a setting of the history gave a module's keyword, or the
@@ -1317,6 +1327,13 @@ std::vector<std::string> boundary_lines(const Case& c) {
     out.push_back("HEAD " + fine(p2));
     out.push_back("DISC " + fine(p1));
     out.push_back("DISC " + fine(p2));
+    // A zone side: the discharge again twice as far out on either side,
+    // from which the normal discharge's difference at the side itself is
+    // drawn (invariant 1).
+    if (b.type == BoundaryProbe::zone_side) {
+      out.push_back("DISC " + fine(Pt{b.p.x + 2.0 * b.offset * b.normal.x, b.p.y + 2.0 * b.offset * b.normal.y}));
+      out.push_back("DISC " + fine(Pt{b.p.x - 2.0 * b.offset * b.normal.x, b.p.y - 2.0 * b.offset * b.normal.y}));
+    }
   }
   out.push_back("LAYE 1");
   out.push_back("RETU");
