@@ -57,7 +57,19 @@
 //   box's series leave an element beyond the box's fringe off by t^(N-1) of
 //   its share, and the fringe takes in only elements with t of 1/2 or more
 //   (superblock.h), so with N below 15 the method reaches 0.5^(N-1) of
-//   the scale, not 1e-4: that is the tolerance then.
+//   the scale, not 1e-4: that is the tolerance then.  That error is of each
+//   element's own share, not of the flow that is left where the shares
+//   cancel: a head well on a head line-sink's end whose shares of 1.5 at a
+//   probe 480 m off cancel to a flow of 0.63 there (67004481, TERM 8: the
+//   well's series at t = 0.486 is 1.0e-2 off, 0.486^7 of its share; the
+//   line-sink, at t = 0.548, is in the fringe).  The wells' and
+//   line-sinks' truncation is summed element by element (sink_shares,
+//   their discharges listed after the final solve); where it is the larger
+//   it is the tolerance.  And the direct sums take each of their terms in
+//   single precision: kSinkRound of the sum of the shares' magnitudes, the
+//   rounding of a far ring of line-sinks whose shares of 55 each cancel to
+//   0.1 at a probe (66001609: the direct sum 2.4e-5 off the sum in double,
+//   2.5e-8 of the 975 the shares sum to, the series in double 4e-6).
 // - 4 and 7: the same bytes.
 // - 5 (SAVE, READ in a fresh process): the solution file holds every
 //   strength and setting in binary, so the heads are equal to the print.
@@ -185,6 +197,10 @@ constexpr double kWallFlux = 5e-2;
 constexpr double kIterHead = 5e-3;
 constexpr double kFarField = 1e-3;
 constexpr double kSingle = 5e-5;
+// The direct sums' rounding of the wells' and line-sinks' terms, of the
+// sum of their magnitudes (invariant 3): float's 6e-8 and a rounding of
+// the kernel.
+constexpr double kSinkRound = 1e-7;
 // NDIS's sideways shift of its interior points (1e-5 of the side's length),
 // doubled for the change of the discharge across the shift.
 constexpr double kFluxShift = 2e-5;
@@ -1139,6 +1155,44 @@ std::string failure_mark(const Failure& f) {
   return f.invariant + "@" + probe;
 }
 
+namespace {
+
+// The discharges of the final solve's wells and line-sinks, as the check
+// modules list them, layer by layer and kind by kind (invariant 3 holds the
+// superblocks to each one's share of the discharge at a probe).
+std::vector<std::string> sink_discharge_lines(const Case& c) {
+  const Model& m = c.final_model;
+  struct Listed {
+    const char* module;
+    std::vector<std::pair<Kind, const char*>> kinds;
+  };
+  const Listed listed[] = {
+      {"WELL", {{Kind::well_given, "GIVE"}, {Kind::well_head, "HEAD"}}},
+      {"LINE",
+       {{Kind::ls_given, "GIVE"}, {Kind::ls_head, "HEAD"}, {Kind::ls_resistance, "RESI"}, {Kind::ls_mres, "MRES"}}}};
+  std::vector<std::string> out;
+  for (const Listed& module : listed) {
+    std::vector<std::string> lines;
+    for (int l = 1; l <= m.layers; ++l)
+      for (const auto& [kind, word] : module.kinds) {
+        const auto n = std::count_if(m.elements.begin(), m.elements.end(),
+                                     [&](const Element& e) { return e.kind == kind && e.layer == l; });
+        if (n == 0) continue;
+        append(lines, {"LAYE " + std::to_string(l), std::string("RANG ") + word + " 1 " + std::to_string(n), "DISC"});
+      }
+    if (lines.empty()) continue;
+    out.push_back(module.module);
+    append(out, lines);
+    out.push_back("RETU");
+  }
+  if (out.empty()) return out;
+  out.insert(out.begin(), "CHEC");
+  out.push_back("RETU");
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::string> main_file(const Case& c) {
   std::vector<std::string> f = prelude();
   for (const Step& s : c.history) append(f, s.lines);
@@ -1148,6 +1202,7 @@ std::vector<std::string> main_file(const Case& c) {
   append(f, flux_lines(c));
   append(f, {"SAVE", "S", "final.sol"});
   append(f, superblock_lines(c));
+  append(f, sink_discharge_lines(c));
   append(f, step_lines(c, false));
   append(f, gradient_lines(c));
   append(f, {"SUPE", "ON", "RETU", "BOXS"});
@@ -1633,6 +1688,98 @@ void check_polygon_fluxes(const MainRun& r, std::vector<Failure>& fail) {
   }
 }
 
+// The discharges the listings of sink_discharge_lines give, by element
+// id (the label "[e<id>...]" of each line): a well's line "NR,DISCHARGE nr
+// Q [label]", a line-sink's "LAYER,NR,LEN,STR,Q layer nr length strength Q
+// [label]".
+std::map<int, double> sink_discharges(const std::string& out) {
+  std::map<int, double> q;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const bool well = line.rfind("NR,DISCHARGE", 0) == 0, sink = line.rfind("LAYER,NR,LEN,STR,Q", 0) == 0;
+    const size_t label = line.find("[e");
+    if ((!well && !sink) || label == std::string::npos) continue;
+    std::istringstream numbers(line.substr(well ? 12 : 18, label - (well ? 12 : 18)));
+    std::vector<double> v;
+    for (double x = 0.0; numbers >> x;) v.push_back(x);
+    const int id = std::atoi(line.c_str() + label + 2);
+    if (v.size() == (well ? 2u : 5u) && id > 0) q[id] = v.back();
+  }
+  return q;
+}
+
+// What the wells and line-sinks of a probe's layer give at the probe: the
+// sum of the magnitudes of their shares of the discharge there (`all`),
+// and the sum of each share times the truncation of the box's series for
+// it (`truncation`).  A point sink's series of N terms, at the ratio t of
+// the probe's distance from the box's centre to the sink's (the other way
+// round in the infinity box), is off by t^(N-1) of the sink's share; a
+// line-sink's parts are off by no more than at its nearest point to the
+// centre (its farthest, in the infinity box).  Where t passes the ratio
+// from which the box's fringe takes the element (superblock.cpp: t^(N-1)
+// = 5e-5, no less than 1/2) the element is summed exactly, and so it is
+// where the box's circle holds it (the window's inscribed circle, for the
+// infinity box): it is in the box's near list.  A line-sink's share is
+// bounded by those of its parts, |Q|/L over 2 pi times the integral of
+// 1/|z - s| along it.
+struct SinkShares {
+  double all = 0.0, truncation = 0.0;
+};
+
+SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, const Probe& probe) {
+  SinkShares sum;
+  if (c.sb_window.size() < 4 || c.sb_boxes < 1) return sum;
+  const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
+  const double ratio = terms > 1 ? std::max(0.5, std::pow(5e-5, 1.0 / (terms - 1))) : 0.5;
+  // The grid as the core lays it out: square boxes from the lower left
+  // corner, the upper right moved to whole boxes.
+  const double x1 = c.sb_window[0], y1 = c.sb_window[1], side = (c.sb_window[2] - x1) / c.sb_boxes;
+  const double height = c.sb_window[3] - y1;
+  int rows = static_cast<int>(std::trunc(height / side));
+  if (height > rows * side) ++rows;
+  const Pt z = probe.p;
+  const int col = static_cast<int>(std::floor((z.x - x1) / side)),
+            row = static_cast<int>(std::floor((z.y - y1) / side));
+  const bool infinity = col < 0 || col >= c.sb_boxes || row < 0 || row >= rows;
+  const Pt centre = infinity ? Pt{x1 + 0.5 * c.sb_boxes * side, y1 + 0.5 * rows * side}
+                             : Pt{x1 + (col + 0.5) * side, y1 + (row + 0.5) * side};
+  // Infinity box: the inscribed circle; else the box's own.
+  const double circle = infinity ? 0.5 * std::min(c.sb_boxes, rows) * side : side / std::sqrt(2.0);
+  auto dist = [](Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); };
+  const double probe_r = dist(z, centre);
+  for (const Element& e : c.final_model.elements) {
+    const auto it = discharge.find(e.id);
+    if (it == discharge.end() || e.layer != probe.layer || e.pts.empty()) continue;
+    const double q = std::fabs(it->second);
+    double share = 0.0, nearest = 0.0, farthest = 0.0, mid = 0.0, half = 0.0;
+    if (e.pts.size() == 1) {
+      share = q / (2.0 * M_PI * std::max(dist(z, e.pts[0]), 1e-6));
+      nearest = farthest = mid = dist(e.pts[0], centre);
+    } else {
+      const Pt a = e.pts[0], b = e.pts[1];
+      const double length = dist(a, b);
+      if (!(length > 0.0)) continue;
+      const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+      const double s1 = (a.x - z.x) * ux + (a.y - z.y) * uy, s2 = s1 + length;
+      const double h = std::max(std::fabs((a.x - z.x) * uy - (a.y - z.y) * ux), 1e-9 * length);
+      share = q / length / (2.0 * M_PI) * (std::asinh(s2 / h) - std::asinh(s1 / h));
+      // The segment's nearest point to the centre.
+      const double along = std::clamp((centre.x - a.x) * ux + (centre.y - a.y) * uy, 0.0, length);
+      nearest = dist(Pt{a.x + along * ux, a.y + along * uy}, centre);
+      farthest = std::max(dist(a, centre), dist(b, centre));
+      mid = dist(Pt{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}, centre);
+      half = 0.5 * length;
+    }
+    sum.all += share;
+    const bool series = infinity ? mid + half < circle : mid > circle + half;
+    if (!series) continue;
+    const double t = infinity ? farthest / std::max(probe_r, 1e-9) : probe_r / std::max(nearest, 1e-9);
+    if (t <= ratio * (1.0 + 1e-3)) sum.truncation += std::pow(std::min(t, ratio), terms - 1) * share;
+  }
+  return sum;
+}
+
 // 3: superblocks on and off.
 void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
   const Case& c = r.c;
@@ -1651,6 +1798,7 @@ void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
   const int terms = c.sb_terms > 0 ? c.sb_terms : 20;
   const double rel = std::max(1e-4, 2.0 * std::pow(0.5, terms - 1));
   const double sb_drop = std::max(drop, head_range(ra, off0, s.sb_off));
+  const std::map<int, double> sinks = sink_discharges(r.run.out);
   for (int i = 0; i < s.sb_off; ++i) {
     const Reading &on = ra[on0 + i], &off = ra[off0 + i];
     if (on.v.size() != off.v.size()) {
@@ -1660,11 +1808,17 @@ void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
     bool bad = false;
     if (on.command[0] == 'D' && on.v.size() == 2) {
       const double d = std::hypot(on.v[0] - off.v[0], on.v[1] - off.v[1]);
-      bad = d > rel * sbq + kPrint * std::hypot(off.v[0], off.v[1]) * 2;
+      SinkShares shares;
+      if (static_cast<size_t>(i / 2) < c.sb_probes.size())
+        shares = sink_shares(c, sinks, c.sb_probes[static_cast<size_t>(i / 2)]);
+      const double tol = std::max(rel * sbq, shares.truncation) + kSinkRound * shares.all +
+                         kPrint * std::hypot(off.v[0], off.v[1]) * 2;
+      bad = d > tol;
       if (bad)
         fail.push_back({"3", where(on) + " is (" + fmt(on.v[0]) + ", " + fmt(on.v[1]) + ") on, (" + fmt(off.v[0]) +
                                  ", " + fmt(off.v[1]) + ") off: " + fmt(100.0 * d / sbq) +
-                                 " % of the discharge scale " + fmt(sbq)});
+                                 " % of the discharge scale " + fmt(sbq) + " (tolerance " + fmt(tol) +
+                                 "; the wells' and line-sinks' shares there " + fmt(shares.all) + ")"});
     }
     // Heads too: the series' error in the potential is the same share of
     // the potential's variation over the model, whose heads vary by the
