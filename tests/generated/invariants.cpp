@@ -70,6 +70,10 @@
 //   rounding of a far ring of line-sinks whose shares of 55 each cancel to
 //   0.1 at a probe (66001609: the direct sum 2.4e-5 off the sum in double,
 //   2.5e-8 of the 975 the shares sum to, the series in double 4e-6).
+//   The heads likewise take kSinkRound of the sum of the magnitudes of
+//   the wells' and line-sinks' terms of the potential, over k times the
+//   saturated thickness (68002163: a far ring's terms of 8.6e6 scatter
+//   the direct heads by up to 1.4e-2 m, the boxes' heads are smooth).
 // - 4 and 7: the same bytes.
 // - 5 (SAVE, READ in a fresh process): the solution file holds every
 //   strength and setting in binary, so the heads are equal to the print.
@@ -1723,8 +1727,12 @@ std::map<int, double> sink_discharges(const std::string& out) {
 // infinity box): it is in the box's near list.  A line-sink's share is
 // bounded by those of its parts, |Q|/L over 2 pi times the integral of
 // 1/|z - s| along it.
+// `potential` is the sum of the magnitudes of their terms of the
+// potential there, the real part of |Q|/(2 pi) times the mean of ln |z - s|
+// along a line-sink (metres), bounded by the larger magnitude of the
+// logarithm at the element's nearest point and at its farthest.
 struct SinkShares {
-  double all = 0.0, truncation = 0.0;
+  double all = 0.0, truncation = 0.0, potential = 0.0;
 };
 
 SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, const Probe& probe) {
@@ -1755,6 +1763,7 @@ SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, co
     double share = 0.0, nearest = 0.0, farthest = 0.0, mid = 0.0, half = 0.0;
     if (e.pts.size() == 1) {
       share = q / (2.0 * M_PI * std::max(dist(z, e.pts[0]), 1e-6));
+      sum.potential += q / (2.0 * M_PI) * std::fabs(std::log(std::max(dist(z, e.pts[0]), 1e-6)));
       nearest = farthest = mid = dist(e.pts[0], centre);
     } else {
       const Pt a = e.pts[0], b = e.pts[1];
@@ -1764,6 +1773,9 @@ SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, co
       const double s1 = (a.x - z.x) * ux + (a.y - z.y) * uy, s2 = s1 + length;
       const double h = std::max(std::fabs((a.x - z.x) * uy - (a.y - z.y) * ux), 1e-9 * length);
       share = q / length / (2.0 * M_PI) * (std::asinh(s2 / h) - std::asinh(s1 / h));
+      // The probe's nearest point of the segment and its farthest end.
+      const double on = std::hypot(std::clamp(0.0, s1, s2), h), off = std::max(dist(z, a), dist(z, b));
+      sum.potential += q / (2.0 * M_PI) * std::max(std::fabs(std::log(on)), std::fabs(std::log(off)));
       // The segment's nearest point to the centre.
       const double along = std::clamp((centre.x - a.x) * ux + (centre.y - a.y) * uy, 0.0, length);
       nearest = dist(Pt{a.x + along * ux, a.y + along * uy}, centre);
@@ -1845,10 +1857,28 @@ void check_superblocks(const MainRun& r, std::vector<Failure>& fail) {
         // in 13.5, 5.8e-3 m apart where the layer's own 2.3e-3 m is within.
         unconfined *= std::max(1.0, L.k / conductivity_at(c.final_model, pr.layer, pr.p));
       }
-      bad = d > 2.0 * rel * sb_drop * unconfined + 2.0 * kPrint * std::fabs(off.v[0]);
+      // The direct sums take each well's and line-sink's term of the
+      // potential in single precision, the boxes their series in double
+      // (docs/accuracy.md, the layer constant): a far ring of head
+      // line-sinks draining a rain of the whole plane puts terms of
+      // millions at the model, which the direct sums round to a few
+      // 1e-8 of their sum (seed 68002163: a ring of 18 head line-sinks of
+      // 17.6 km 50 km out taking 4.7e6 to 6.7e6 m3/d each, terms of 8.6e6 whose
+      // roundings scatter the direct heads by up to 1.4e-2 m in a layer of
+      // T = 460, where the superblocks' heads are smooth).  That is the share of
+      // kSinkRound of the terms' magnitudes, over the layer's k times
+      // its saturated thickness.
+      double rounding = 0.0;
+      if (static_cast<size_t>(i / 2) < c.sb_probes.size()) {
+        const Probe& pr = c.sb_probes[static_cast<size_t>(i / 2)];
+        const Layer& L = c.final_model.layer[static_cast<size_t>(pr.layer - 1)];
+        rounding = kSinkRound * sink_shares(c, sinks, pr).potential / std::max(L.k * L.thickness, 1e-12) * unconfined;
+      }
+      bad = d > 2.0 * rel * sb_drop * unconfined + rounding + 2.0 * kPrint * std::fabs(off.v[0]);
       if (bad)
         fail.push_back({"3", where(on) + " gives the head " + fmt(on.v[0]) + " with superblocks on, " + fmt(off.v[0]) +
-                                 " off (the model's head drop " + fmt(drop) + ")"});
+                                 " off (the model's head drop " + fmt(drop) + "; the rounding of the wells' and " +
+                                 "line-sinks' terms " + fmt(rounding) + ")"});
     }
     if (bad) break;
   }
@@ -2429,20 +2459,27 @@ void check_moved_reference(const MainRun& r, std::vector<Failure>& fail) {
     if (h.v[0] < L.base + L.thickness) return;  // confined there, as everywhere in a linear model
     moved.ref_offset[l - 1] = h.v[0] - m.ref_head[l - 1];
   }
-  Case mc = c;
-  mc.final_model = moved;
-  std::vector<std::string> f = prelude();
-  append(f, model_lines(moved));
-  append(f, solve_lines(mc));
-  append(f, probe_lines(mc, c.probes));
-  f.push_back("STOP");
-  const std::string d = make_temp_dir(r.o.work);
-  const RunResult run = run_core(r.o.core, d, "moved.cmd", f, 0, r.o.seconds);
-  if (!r.o.keep) remove_tree(d);
-  if (const std::string p = run_problem(run); !p.empty()) {
-    fail.push_back({"17", "the model with its reference point moved beside it " + p, "reference:moved"});
-    return;
-  }
+  // One run of the model with the reference point beside it.
+  auto run_moved = [&](const Model& model, std::vector<Reading>& out) {
+    Case mc = c;
+    mc.final_model = model;
+    std::vector<std::string> f = prelude();
+    append(f, model_lines(model));
+    append(f, solve_lines(mc));
+    append(f, probe_lines(mc, c.probes));
+    f.push_back("STOP");
+    const std::string d = make_temp_dir(r.o.work);
+    const RunResult run = run_core(r.o.core, d, "moved.cmd", f, 0, r.o.seconds);
+    if (!r.o.keep) remove_tree(d);
+    if (const std::string p = run_problem(run); !p.empty()) {
+      fail.push_back({"17", "the model with its reference point moved beside it " + p, "reference:moved"});
+      return false;
+    }
+    out = readings(run.out);
+    return true;
+  };
+  std::vector<Reading> got;
+  if (!run_moved(moved, got)) return;
   // The same terms are summed in the same order either way: beside the
   // print, the reference condition beside the model, whose uniform flow
   // term there is read in single precision (four of its rounding units
@@ -2451,8 +2488,55 @@ void check_moved_reference(const MainRun& r, std::vector<Failure>& fail) {
   for (int l = 1; l <= m.layers; ++l) top = std::max(top, std::fabs(m.ref_head[l - 1] + moved.ref_offset[l - 1]));
   const double T = m.layer[0].k * m.layer[0].thickness;
   const double beside = 4.0 * 6e-8 * m.unif_q * std::hypot(moved.ref_point.x, moved.ref_point.y) / std::max(T, 1e-6);
-  compare(readings(run.out), 0, r.ra, r.p0, r.s.probes, 2.0 * kPrint * top + 1e-4 + beside, kOrder * r.qscale, "17",
-          "the model with its reference point moved beside it", fail);
+  const double htol = 2.0 * kPrint * top + 1e-4 + beside, qtol = kOrder * r.qscale;
+  std::vector<Failure> plain;
+  compare(got, 0, r.ra, r.p0, r.s.probes, htol, qtol, "17", "the model with its reference point moved beside it",
+          plain);
+  if (plain.empty()) return;
+  // The head the moved reference point is given is the one printed, to
+  // six digits: the solution's own head there lies within half a unit of
+  // the sixth digit of it, and a head-specified element of that layer
+  // takes up that difference as a change of its strength, which moves the
+  // discharges (seeds 68000469 and 68002880: a head well and a head
+  // line-sink in layers whose heads print as -113.136 and -100.833: in
+  // the first, half a unit of 5e-4 m moves a discharge 1.6 km from the
+  // well by 8.6e-5 of 0.14, where the run moved it by 8.5e-5).
+  // The model is linear: each layer's reference head moved by a unit of
+  // its sixth digit (the next number printed; half a unit would print as
+  // one or none) in a run of its own gives each result's share of that,
+  // and half the shares summed bound what the print may have moved.
+  std::vector<std::vector<double>> shift(got.size());
+  for (size_t i = 0; i < got.size(); ++i) shift[i].assign(got[i].v.size(), 0.0);
+  for (int l = 1; l <= m.layers; ++l) {
+    const double h = m.ref_head[l - 1] + moved.ref_offset[l - 1];
+    if (h == 0.0) continue;
+    Model nudged = moved;
+    nudged.ref_offset[l - 1] += std::pow(10.0, std::floor(std::log10(std::fabs(h))) - 5.0);
+    std::vector<Reading> n;
+    if (!run_moved(nudged, n)) return;
+    for (size_t i = 0; i < got.size() && i < n.size(); ++i)
+      for (size_t k = 0; k < got[i].v.size() && k < n[i].v.size(); ++k)
+        shift[i][k] += 0.5 * std::fabs(n[i].v[k] - got[i].v[k]);
+  }
+  for (int i = 0; i < r.s.probes; ++i) {
+    if (i >= static_cast<int>(got.size()) || r.p0 + i >= static_cast<int>(r.ra.size())) {
+      fail.push_back({"17", "the model with its reference point moved beside it: a result is missing"});
+      return;
+    }
+    const Reading &x = got[static_cast<size_t>(i)], &y = r.ra[static_cast<size_t>(r.p0 + i)];
+    if (x.v.size() != y.v.size()) {
+      fail.push_back({"17", "the model with its reference point moved beside it: " + where(x) +
+                                " gives a result in one run only"});
+      return;
+    }
+    for (size_t k = 0; k < x.v.size(); ++k)
+      if (!close(x.v[k], y.v[k], (x.command[0] == 'H' ? htol : qtol) + shift[static_cast<size_t>(i)][k])) {
+        fail.push_back({"17", "the model with its reference point moved beside it: " + where(x) + " " + fmt(x.v[k]) +
+                                  " against " + fmt(y.v[k]) + " (the print of its reference heads moves it by " +
+                                  fmt(shift[static_cast<size_t>(i)][k]) + " at most)"});
+        return;
+      }
+  }
 }
 
 // 12: every accuracy report of a solve meets its accuracy, or the solve
