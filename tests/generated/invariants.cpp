@@ -1178,7 +1178,9 @@ std::vector<std::string> sink_discharge_lines(const Case& c) {
   for (const Listed& module : listed) {
     std::vector<std::string> lines;
     for (int l = 1; l <= m.layers; ++l)
-      for (const auto& [kind, word] : module.kinds) {
+      for (const std::pair<Kind, const char*>& listed_kind : module.kinds) {
+        const Kind kind = listed_kind.first;
+        const char* word = listed_kind.second;
         const auto n = std::count_if(m.elements.begin(), m.elements.end(),
                                      [&](const Element& e) { return e.kind == kind && e.layer == l; });
         if (n == 0) continue;
