@@ -1183,6 +1183,10 @@ std::vector<std::string> sink_discharge_lines(const Case& c) {
     if (lines.empty()) continue;
     out.push_back(module.module);
     append(out, lines);
+    // The well check's LAYE makes its layer the core-wide current layer,
+    // which the probes and the pathlines after the listing start in (a
+    // forward pathline starts in layer 1): the listing ends in layer 1.
+    out.push_back("LAYE 1");
     out.push_back("RETU");
   }
   if (out.empty()) return out;
