@@ -669,10 +669,34 @@ std::vector<std::string> speed_lines(const Case& c, const std::vector<Case::Trac
 // back, with a largest step of a twentieth of the window's default, and
 // then of a hundredth (`fine_pair_returns`): the field fails the invariant
 // only if neither pair returns.
+//
+// The tracer holds its positions in single precision from the core's
+// origin and times each step by the length it moved over its speed, while
+// its time rule stops on the time of the step asked: where a pathline's
+// steps are as short as the spacing of those positions (near a stagnation
+// point, a path of 3.9 mm 37 km and 28 km from the origin, where the
+// spacings are 3.9 and 1.95 mm), a step moves the point by a whole
+// spacing or not at all, and the time a trace runs is that of whole
+// spacings: a trace back asked for 114 days stopped at 75, one spacing's
+// time short. Its time is held to the time of two spacings at its mean
+// speed besides (`time_slack`), which for a pathline longer than a few
+// thousand spacings is below the 1e-3 of its time.
 struct TraceReturn {
-  double distance = 0.0, tolerance = 0.0, length = 0.0, time = 0.0;
+  double distance = 0.0, tolerance = 0.0, length = 0.0, time = 0.0, time_slack = 0.0;
   bool whole = false;
 };
+
+// The spacing of single-precision positions at map position (x, y) from
+// the core's origin: the history's (the pathline forward) or the one the
+// model entered once chooses (the trace back), the larger.
+double position_spacing(const Model& m, double x, double y) {
+  double spacing = 0.0;
+  for (const Pt o : {m.core_origin.origin, core_origin(model_lines(m))}) {
+    const float a = static_cast<float>(std::max({std::fabs(x - o.x), std::fabs(y - o.y), 1.0}));
+    spacing = std::max(spacing, static_cast<double>(std::nextafter(a, std::numeric_limits<float>::infinity()) - a));
+  }
+  return spacing;
+}
 
 TraceReturn trace_return(const Model& m, const Case::TraceProbe& start, const PathEnd& e) {
   TraceReturn r;
@@ -682,14 +706,16 @@ TraceReturn trace_return(const Model& m, const Case::TraceProbe& start, const Pa
   r.tolerance = 2e-2 * r.length + 4e-6 * (std::fabs(sx) + std::fabs(sy)) + 1e-3;
   r.time = e.time;
   r.whole = e.whole;
+  const double spacing = std::max(position_spacing(m, sx, sy), position_spacing(m, e.x, e.y));
+  if (r.length > 0.0) r.time_slack = 2.0 * spacing * std::fabs(e.time) / r.length;
   return r;
 }
 
 // Whether a trace back (of the time asked, `asked`; the forward pathline
 // ran `ran`) returns to its start in that time.
 bool returns(const TraceReturn& r, double asked, double ran) {
-  return r.whole && r.distance <= r.tolerance && std::fabs(r.time) >= (1.0 - 1e-3) * asked &&
-         std::fabs(r.time) <= asked + 1e-3 * asked + 2.0 * std::max(0.0, ran - asked);
+  return r.whole && r.distance <= r.tolerance && std::fabs(r.time) >= (1.0 - 1e-3) * asked - r.time_slack &&
+         std::fabs(r.time) <= asked + 1e-3 * asked + 2.0 * std::max(0.0, ran - asked) + r.time_slack;
 }
 
 void back_to_start(const Case& c, const std::string& out, const std::vector<Case::TraceProbe>& back,
@@ -1189,6 +1215,10 @@ std::vector<std::string> sink_discharge_lines(const Case& c) {
     if (lines.empty()) continue;
     out.push_back(module.module);
     append(out, lines);
+    // The well check's LAYE makes its layer the core-wide current layer,
+    // which the probes and the pathlines after the listing start in (a
+    // forward pathline starts in layer 1): the listing ends in layer 1.
+    out.push_back("LAYE 1");
     out.push_back("RETU");
   }
   if (out.empty()) return out;

@@ -1514,7 +1514,16 @@ std::vector<std::string> trace_lines(const Model& m, const std::vector<Case::Tra
     if (layer != 1) out.push_back("LAYE " + std::to_string(layer));
     out.push_back("STAR");
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%.2f %.2f TRAC %s", m.origin.x + t.p.x, m.origin.y + t.p.y, fmt_num(t.z).c_str());
+    // A trace back starts at a pathline's end as the core printed it (seven
+    // digits): rounded to the centimetre, a pathline of 0.1 m near a
+    // stagnation point started back 6.6 mm off its end and came back as far
+    // from its start, past the trace's accuracy over its length.
+    const double x = m.origin.x + t.p.x, y = m.origin.y + t.p.y;
+    auto decimals = [backward](double v) {
+      if (!backward || !(std::fabs(v) > 0.0)) return 2;
+      return std::clamp(6 - static_cast<int>(std::floor(std::log10(std::fabs(v)))), 2, 9);
+    };
+    std::snprintf(buf, sizeof buf, "%.*f %.*f TRAC %s", decimals(x), x, decimals(y), y, fmt_num(t.z).c_str());
     out.push_back(buf);
     if (layer != 1) out.push_back("LAYE 1");
     out.push_back("RETU");
