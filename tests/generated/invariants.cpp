@@ -137,12 +137,29 @@ bool only_wants(const std::string& only, const std::string& inv) {
   return false;
 }
 
-// Whether the last SOLV of a run's output ended with the iteration's
-// message that it did not reach its accuracy.
+// Where the last solve of a run's output (before `before`) ends its
+// passes: at the last SOLV, or at the ITER after it that ran passes (its
+// echo followed by "ITERATION"; an ITER refused, as the closing tour's,
+// runs none).  A final solve of SOLV and ITER 0.001 30 ends as its ITER
+// ends: the SOLV's passes take the accuracy the history last asked for
+// (seed 68000289: ITER 0.000490725 31, whose passes came to rest at a mean
+// error of 7.8e-4, then SOLV, at rest at that accuracy and saying so, then
+// ITER 0.001 30, met in one pass).
+size_t last_solve_command(const std::string& out, size_t before = std::string::npos) {
+  const size_t solve = out.rfind("\nSOLV\n", before);
+  if (solve == std::string::npos) return solve;
+  const size_t iter = out.find("\nITER ", solve);
+  if (iter == std::string::npos || (before != std::string::npos && iter >= before)) return solve;
+  const size_t line_end = out.find('\n', iter + 1);
+  return line_end != std::string::npos && out.compare(line_end + 1, 10, "ITERATION ") == 0 ? iter : solve;
+}
+
+// Whether the last solve command of a run's output ended with the
+// iteration's message that it did not reach its accuracy.
 bool ends_unconverged(const std::string& out) {
-  const size_t last_solve = out.rfind("\nSOLV\n");
-  return last_solve != std::string::npos &&
-         out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last_solve) != std::string::npos;
+  const size_t last = last_solve_command(out);
+  return last != std::string::npos &&
+         out.find("+++MAXIMUM ITERATIONS REACHED BEFORE CONVERGING", last) != std::string::npos;
 }
 
 // The largest error of the doublets' condition that the last solve reports
@@ -2301,8 +2318,9 @@ void check_zone_maps(const MainRun& r, std::vector<Failure>& fail) {
   // A stop at the limit is the method's own where the passes came to rest
   // (the solve says so: more passes give the same strengths) and its
   // report lies within what the zones' corners leave (docs/accuracy.md).
+  const size_t last_command = last_solve == std::string::npos ? last_solve : last_solve_command(r.run.out, probes);
   const std::string final_solve =
-      last_solve == std::string::npos ? std::string() : r.run.out.substr(last_solve, probes - last_solve);
+      last_command == std::string::npos ? std::string() : r.run.out.substr(last_command, probes - last_command);
   const ZoneMapLimit limit = zone_map_limit(m);
   std::string reached;
   if (final_solve.find("+++THE PASSES CHANGE NO STRENGTH") != std::string::npos && limit.share_largest > 0.0) {
