@@ -1296,6 +1296,50 @@ TEST_F(WallCrossings, ACurvilinearWallHoldsWhereverTheSideCrossesItsElement) {
   }
 }
 
+// A straight element of 89 m and twelve orders (between elements of 55 m
+// and tips of 30 m, all of twelve orders) crossed square by a zone side of
+// k 1.69 or 50 in k 10, in a uniform flow of 1 at 45 degrees, holds the
+// flow across it within a twentieth of the flow against it from 0.5 m of
+// its nodes to 1 m of the crossing, 0.05 either side of it, wherever along
+// its chord the crossing falls.  The rows of the element's orders and
+// their steps are all but dependent; taken by their normal equations,
+// whose sums square their condition, the solve let up to a third of the
+// flow against the wall pass at these crossings: 5.0e-2 / 3.4e-1 of it
+// at 0.03 / 0.09 into k 1.69 (the solve naming the wall), 8.7e-2 /
+// 9.0e-2 / 1.1e-1 / 7.4e-2 at 0.03 / 0.05 / 0.16 / 0.23 into k 50; the
+// block's rows turned by reflections keep each below 2.5e-3.
+TEST_F(WallCrossings, AStraightElementOfTwelveOrdersHoldsWhereverAlongItsChordASideCrossesIt) {
+  struct Crossing {
+    const char* k;
+    double at;  // the fraction of the chord
+  };
+  for (const Crossing c : {Crossing{"1.69", 0.03}, Crossing{"1.69", 0.09}, Crossing{"1.69", 0.5}, Crossing{"50", 0.03},
+                           Crossing{"50", 0.05}, Crossing{"50", 0.16}, Crossing{"50", 0.23}, Crossing{"50", 0.9}}) {
+    SCOPED_TRACE(std::string("into k ") + c.k + ", crossed at " + std::to_string(c.at) + " of the chord");
+    reset_all();
+    const double x = 89.0 * c.at;
+    const std::string zone = "AQUI\nPOLY\nINPU Z\n" + xy({x, -150.0}) + "\n" + xy({x, 150.0}) + "\n" +
+                             xy({x + 300.0, 150.0}) + "\n" + xy({x + 300.0, -150.0}) + "\nRETURN\nPERM " +
+                             xy({x + 150.0, 0.0}) + " " + c.k + "\nRETU\n";
+    const std::string out = core_run(
+        "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPORO 0.3\nRETU\nGIVE\nUNIF 1 45\nRETU\nREFE\n-3000 0 60\nRETU\n" + zone +
+        "STRING\nINPUT w\nTIP\n-85 0\n-55 0\nCU\n-27.5 0\n0 0\nCU\n44.5 0\n89 0\nCU\n116.5 0\n144 0\nTIP\n174 "
+        "0\nRETURN\nRETURN\nCURE\nSTRI w\nDOF 12\nIMPE\nBOUNDARY\n-85 0 1\nRETURN\nRETURN\nSOLV\n");
+    EXPECT_EQ(first_error_line(out), "") << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    const double against = std::sin(45.0 * 3.14159265358979323846 / 180.0);
+    double most = 0.0, where = 0.0;
+    for (double s = 0.5; s < 89.0; s += 0.5) {
+      if (std::fabs(s - x) < 1.0) continue;
+      for (const double side : {0.05, -0.05}) {
+        const double across = std::fabs(flow_across(1, PointDp(s, side), PointDp(0.0, 1.0)));
+        if (across > most) most = across, where = s;
+      }
+    }
+    EXPECT_LE(most, 5.0e-2 * against) << "at " << where << " m along the element";
+  }
+}
+
 // A string of arcs through the points: TIP elements at its ends and
 // between them CU elements whose end tangents meet bulge[i] off the middle
 // of their chords, to the left along the string.

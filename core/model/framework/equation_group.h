@@ -42,7 +42,8 @@
 //        + d               (on the diagonal of row i's block),
 //   a(n + 1) = rhs[i].
 // A block with more rows than unknowns is overspecified and enters the
-// solver through the normal equations of its least-squares fit.
+// solver through the equations of its least-squares fit, its rows turned
+// by reflections (solve/assembly.cpp).
 //
 // How a family joins: its group routines in a file of its own, its
 // accessor below (`const EqGroup& linesink_eq_group()` and the like)

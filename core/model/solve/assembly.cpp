@@ -5,12 +5,9 @@
 // (numeric/block_solver.h), which eliminates the rows 64 at a time and
 // keeps the reduced ones packed in about n^2/4 values of the work array.  An overspecified block (more
 // control points than unknowns) cannot go to the solver row by row; its
-// rows are folded into the normal equations of a least-squares fit as they
-// arrive, N(u, j) = sum over the block's rows r of a(r, j) a(r, u), and the
-// block's u rows of N go to the solver after its last row.  Folding row by
-// row adds the products in the same order as forming them from the stored
-// rows would, so the result is the same, and only u x (n + 1) values are
-// kept instead of the block's rows.
+// rows are kept as they arrive, and after its last row the equations of
+// their least squares (least_squares_equations) go to the solver, u rows
+// of n + 1 for its u unknowns.
 #include "solve/assembly.h"
 
 #include <algorithm>
@@ -49,7 +46,9 @@ struct AssemblyState {
   double scratch[kEqMaxUnknowns + 1] = {};
   int32_t column_map[kEqMaxUnknowns + 1] = {};
   int32_t position_map[kEqMaxUnknowns + 1] = {};
-  // Normal equations of the open overspecified block: u rows of n + 1.
+  // The rows of the open overspecified block as they come, and the
+  // equations of its least squares made of them: u rows of n + 1.
+  std::vector<double> block_rows;
   std::vector<double> normal;
   // The solver of the passes' systems.
   BlockSolver solver;
@@ -202,21 +201,73 @@ void take_stop_request(bool stop) {
   if (stop) solve_stop_after_pass();
 }
 
-// The damping of an overspecified block's normal equations: each unknown's
-// diagonal entry (the sum of the squares of its column over the block's
-// rows) is raised by this share of itself.  The normal equations square
-// the condition of the block's rows; where its unknowns are all but
-// dependent on each other (the orders of a curvilinear element of many
-// orders that zone sides cross, whose steps' bases span eight orders of
-// magnitude), a direction the rows determine no better than the rounding
-// of the sums took whatever the rounding of a solve gave it, which
-// differed from one solve to the next and with the solution a solve
+// The damping of an overspecified block's least squares: each unknown's
+// weight (the sum of the squares of its column over the block's rows) is
+// raised by this share of itself, as a row of its own.  Where the block's
+// unknowns are all but dependent on each other (the orders of a
+// curvilinear element of many orders that zone sides cross, whose steps'
+// bases span eight orders of magnitude), a direction the rows determine no
+// better than the rounding took whatever the rounding of a solve gave it,
+// which differed from one solve to the next and with the solution a solve
 // started from.  Damped, such a direction is held at zero; one the rows
 // determine (its share of the weight well above the damping) changes by
 // the damping's share of it.  About 450 times the double precision's
-// rounding: the least that keeps a wall of twelve orders across a narrow
-// zone to 1e-7 m from one solve to the next.
+// rounding: the least that kept a wall of twelve orders across a narrow
+// zone to 1e-7 m from one solve to the next through the normal equations.
 constexpr double kNormalDamping = 1.0e-13;
+
+// The equations of an overspecified block's least squares (its `rows`
+// rows of `width`, in st.block_rows, its `unknowns` unknowns from column
+// `first`) in st.normal: the block's rows, and a row of each unknown that
+// damps it by kNormalDamping of its own weight (the sum of the squares of
+// its column), turned by Householder reflections until its unknowns'
+// columns are upper triangular; the first `unknowns` rows.  They are the
+// damped normal equations multiplied by the inverse of the triangle's
+// transpose, and keep the condition of the rows where the normal
+// equations, summed from the rows, square it: a single square crossing of
+// a curvilinear element of twelve orders let up to a third of the flow
+// against it pass through them at scattered places along its chord
+// (docs/accuracy.md).  Serial, in the rows' order: the same numbers on
+// any number of threads and with every kernel.
+void least_squares_equations(AssemblyState& st, int rows, int first, int unknowns, std::size_t width) {
+  const int m = rows + unknowns;
+  std::vector<double>& a = st.block_rows;
+  a.resize(static_cast<std::size_t>(m) * width);
+  std::fill(a.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(rows) * width), a.end(), 0.0);
+  auto at = [&a, width](int i, std::size_t c) -> double& { return a[static_cast<std::size_t>(i) * width + c]; };
+  for (int u = 0; u < unknowns; ++u) {
+    const std::size_t c = static_cast<std::size_t>(first + u);
+    double weight = 0.0;
+    for (int i = 0; i < rows; ++i) weight += at(i, c) * at(i, c);
+    at(rows + u, c) = std::sqrt(kNormalDamping * weight);
+  }
+  std::vector<double> v(static_cast<std::size_t>(m)), dot(width);
+  for (int j = 0; j < unknowns; ++j) {
+    const std::size_t c = static_cast<std::size_t>(first + j);
+    double size = 0.0;
+    for (int i = j; i < m; ++i) size += at(i, c) * at(i, c);
+    size = std::sqrt(size);
+    if (size == 0.0) continue;
+    const double top = at(j, c), diagonal = top >= 0.0 ? -size : size;
+    for (int i = j; i < m; ++i) v[static_cast<std::size_t>(i)] = at(i, c);
+    v[static_cast<std::size_t>(j)] = top - diagonal;
+    const double scale = 1.0 / (size * (size + std::fabs(top)));  // 2 / |v|^2
+    std::fill(dot.begin(), dot.end(), 0.0);
+    for (int i = j; i < m; ++i) {
+      const double vi = v[static_cast<std::size_t>(i)];
+      if (vi == 0.0) continue;
+      const double* r = &at(i, 0);
+      for (std::size_t k = 0; k < width; ++k) dot[k] += vi * r[k];
+    }
+    for (int i = j; i < m; ++i) {
+      const double vi = scale * v[static_cast<std::size_t>(i)];
+      if (vi == 0.0) continue;
+      double* r = &at(i, 0);
+      for (std::size_t k = 0; k < width; ++k) r[k] -= vi * dot[k];
+    }
+  }
+  st.normal.assign(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(unknowns) * width));
+}
 
 // Rows formed in batches: the rows of a batch are formed on every thread
 // (phase C of every group, then the row itself), then the solver takes
@@ -313,19 +364,12 @@ SolveStatus eliminate(const EqGroupTable& groups, AssemblyState& st, double* mat
         ++pending;
         continue;
       }
-      // Overspecified block: fold the row into the normal equations.
-      if (i == first_row) st.normal.assign(static_cast<std::size_t>(block_unknowns) * width, 0.0);
-      const BlockSolverVector vector = solver_vector();
-      for (int u = 0; u < block_unknowns; ++u) {
-        const double au = row[first_unknown - 1 + u];
-        double* normal_row = st.normal.data() + static_cast<std::size_t>(u) * width;
-        block_solver_add_scaled(normal_row, au, row, static_cast<int>(width), vector);
-      }
+      // Overspecified block: its rows are kept until its last, then taken
+      // by their least squares.
+      if (i == first_row) st.block_rows.clear();
+      st.block_rows.insert(st.block_rows.end(), row, row + width);
       if (i != first_row + block_rows - 1) continue;
-      // Each unknown's own weight in the fit, damped.
-      for (int u = 0; u < block_unknowns; ++u)
-        st.normal[static_cast<std::size_t>(u) * width + static_cast<std::size_t>(first_unknown - 1 + u)] *=
-            1.0 + kNormalDamping;
+      least_squares_equations(st, block_rows, first_unknown - 1, block_unknowns, width);
       solver_rows.insert(solver_rows.end(), st.normal.begin(), st.normal.end());
       pending += block_unknowns;
     }

@@ -24,7 +24,7 @@ enum SolveStatus : int {
 // One assembly-and-solve pass of every group of `groups`: counts the
 // equations, asks for the control points, checks coinciding control points
 // when the model changed, forms and eliminates one row per control point
-// (overspecified blocks through their normal equations) and hands the
+// (overspecified blocks through their least squares) and hands the
 // solution to the groups.  `matrix` holds `matrix_size` values for the
 // dense solver's packed storage.
 SolveStatus solve_assemble(const EqGroupTable& groups, double* matrix, int64_t matrix_size);
