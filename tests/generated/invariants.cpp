@@ -1452,7 +1452,7 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
     if (b.type == BoundaryProbe::zone_side && c.nonlinear &&
         dry_heads(c.final_model, {ra[static_cast<size_t>(j)], ra[static_cast<size_t>(j + 1)]}))
       dry_zones.push_back(b.element);
-    j += b.type == BoundaryProbe::zone_side ? 6 : 4;
+    j += (b.type == BoundaryProbe::zone_side ? 6 : 4) + 2 * static_cast<int>(b.along.size());
   }
   const std::vector<int> named = named_walls(c.final_model, a.out);
   int k = b0;
@@ -1508,7 +1508,16 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
     // A zone side's discharges twice as far out (probes.cpp).
     const bool side = b.type == BoundaryProbe::zone_side;
     const Reading &d3 = ra[side ? k + 4 : k + 2], &d4 = ra[side ? k + 5 : k + 3];
-    k += side ? 6 : 4;
+    // An impermeable curvilinear wall's flow beside it along its element
+    // (probes.cpp): the median over the points, the larger |q| of the two
+    // sides at each.
+    std::vector<double> along;
+    for (size_t j = 0; j < b.along.size(); ++j) {
+      const Reading &a1 = ra[static_cast<size_t>(k + 4) + 2 * j], &a2 = ra[static_cast<size_t>(k + 5) + 2 * j];
+      if (a1.v.size() >= 2 && a2.v.size() >= 2)
+        along.push_back(std::max(std::hypot(a1.v[0], a1.v[1]), std::hypot(a2.v[0], a2.v[1])));
+    }
+    k += (side ? 6 : 4) + 2 * static_cast<int>(b.along.size());
     if (h1.v.empty() || h2.v.empty() || d1.v.size() < 2 || d2.v.size() < 2) continue;
     const double q1n = d1.v[0] * b.normal.x + d1.v[1] * b.normal.y;
     const double q2n = d2.v[0] * b.normal.x + d2.v[1] * b.normal.y;
@@ -1535,6 +1544,23 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
                   : potential_over_k(h1.v[0], b.base, b.thickness) - potential_over_k(h2.v[0], b.base, b.thickness);
       const double expected = b.resistance > 0.0 ? -drop_over_k / b.resistance : 0.0;
       const double off = std::max(std::fabs(q1n - expected), std::fabs(q2n - expected));
+      // An impermeable wall: what it passes is an error of its condition,
+      // spread along the element, whose scale is the flow the element
+      // holds back, the flow beside it along the element (its median over
+      // the points there, on the probe's side of the zone sides that cross
+      // it), or the flow at the probe where that is larger, as the solve's
+      // own look at its walls takes it; the flow at the probe alone may be
+      // a stagnation point's (seed 66001763: 7.7e-3 beside the wall 2.3 m
+      // from a square crossing, 2.8e-2 to 0.22 at the points along it, the
+      // wall passing 4.6e-4 at the probe and 2.3e-4 to 4.3e-4 at those
+      // points).  A leaky wall's flow across is held to its resistance's
+      // flow against the flow at the probe.
+      double beside = q;
+      if (along.size() >= 3) {
+        std::sort(along.begin(), along.end());
+        const size_t n = along.size();
+        beside = std::max(q, n % 2 ? along[n / 2] : 0.5 * (along[n / 2 - 1] + along[n / 2]));
+      }
       // The heads are printed to six digits: their difference is known
       // to kPrint of their sum, which the saturated thickness over the
       // resistance turns into flow (in weak flow beside a leaky wall,
@@ -1542,10 +1568,11 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       const double wet = density ? b.thickness : std::min(b.thickness, std::max(h1.v[0], h2.v[0]) - b.base);
       const double printed =
           b.resistance > 0.0 ? wet * kPrint * (std::fabs(h1.v[0]) + std::fabs(h2.v[0])) / b.resistance : 0.0;
-      if (off > b.tolerance * std::max(q, 1e-3 * qscale) + 1e-6 * qscale + printed)
+      if (off > b.tolerance * std::max(beside, 1e-3 * qscale) + 1e-6 * qscale + printed)
         fail.push_back({"1", b.what + ": normal discharge " + fmt(q1n) + ", " + fmt(q2n) +
                                  (b.resistance > 0.0 ? " (the resistance gives " + fmt(expected) + ")" : "") + " of " +
-                                 fmt(q) + " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
+                                 fmt(q) + (beside > q ? " (along the element " + fmt(beside) + ")" : "") +
+                                 " (tolerance " + fmt(b.tolerance) + ") " + where(d1)});
       continue;
     }
     // A side that zones share, or of a zone inside a zone, is held as a

@@ -333,6 +333,11 @@ struct BoundaryProbe {
   double tolerance = 0.0;
   double resistance = 0.0;
   double base = 0.0, thickness = 0.0;
+  // curvi_normal, an impermeable wall: points along the probe's element
+  // (each read 2 cm either side of the wall) whose flow beside the wall is
+  // the scale of what the wall may pass (probes.cpp).
+  std::vector<Pt> along;
+  std::vector<Pt> along_normal;
   // zone_side: a side that zones share, or of a zone inside a zone
   // (invariant 15): held without the excuses of a lone side's.
   bool strict = false;

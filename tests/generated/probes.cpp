@@ -538,6 +538,44 @@ void curvi_probes(Case& c, const Element& e, Rng& rng, const std::string& map) {
       if (angle < 30.0) tol = 0.5;
       b.tolerance = tol;
       b.resistance = e.values[0];
+      // What an impermeable wall passes is an error of its condition along
+      // the element, whose scale is the flow the element holds back: the
+      // flow beside it along the element, not at the probe alone, which
+      // may lie at a stagnation point of the flow along the wall (seed
+      // 66001763: 7.7e-3 beside a square crossing, 0.3 along the rest of
+      // the element, the wall passing 4.6e-4 there as all along it).  Six
+      // points evenly over the span the probes take, each as far from the
+      // other elements and the zone sides as a probe, and on the probe's
+      // side of every crossing of the element: across a zone side the flow
+      // steps with the conductivity, and so does what the wall passes.  A
+      // leaky wall's flow across is held to its resistance's, at the
+      // probe.
+      std::vector<double> crossing_at;
+      for (const Crossing& cross : own) {
+        double best = 1e300, at = 0.0;
+        for (int j = 0; j <= 480; ++j) {
+          const double xj = -1.0 + j / 240.0;
+          if (const double dj = dist(curvi_point(e, k, xj, nullptr), cross.at); dj < best) best = dj, at = xj;
+        }
+        crossing_at.push_back(at);
+      }
+      if (b.resistance <= 0.0)
+        for (int j = 0; j <= 5; ++j) {
+          const double xs_j = lo + (hi - lo) * j / 5.0;
+          bool across = false;
+          for (const double at : crossing_at) across = across || (at - x) * (at - xs_j) < 0.0;
+          if (across) continue;
+          Pt normal;
+          const Pt s = curvi_point(e, k, xs_j, &normal);
+          double sd = 1e300, szd = 1e300;
+          for (const Element& o : m.elements) {
+            if (o.id == e.id) continue;
+            (o.kind == Kind::zone ? szd : sd) = std::min(o.kind == Kind::zone ? szd : sd, element_distance(o, s));
+          }
+          if (sd < 0.05 * length + 2.0 || szd < 1.5) continue;
+          b.along.push_back(s);
+          b.along_normal.push_back(normal);
+        }
       b.base = m.layer[static_cast<size_t>(e.layer - 1)].base;
       b.thickness = m.layer[static_cast<size_t>(e.layer - 1)].thickness;
       b.element = e.id;
@@ -1333,6 +1371,13 @@ std::vector<std::string> boundary_lines(const Case& c) {
     if (b.type == BoundaryProbe::zone_side) {
       out.push_back("DISC " + fine(Pt{b.p.x + 2.0 * b.offset * b.normal.x, b.p.y + 2.0 * b.offset * b.normal.y}));
       out.push_back("DISC " + fine(Pt{b.p.x - 2.0 * b.offset * b.normal.x, b.p.y - 2.0 * b.offset * b.normal.y}));
+    }
+    // An impermeable curvilinear wall: the discharge beside it at points
+    // along the element, the scale of what it may pass (invariant 1).
+    for (size_t j = 0; j < b.along.size(); ++j) {
+      const Pt s = b.along[j], n = b.along_normal[j];
+      out.push_back("DISC " + fine(Pt{s.x + b.offset * n.x, s.y + b.offset * n.y}));
+      out.push_back("DISC " + fine(Pt{s.x - b.offset * n.x, s.y - b.offset * n.y}));
     }
   }
   out.push_back("LAYE 1");
