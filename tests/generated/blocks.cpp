@@ -643,6 +643,34 @@ bool as_number(const std::string& w, double& v) {
   return end && *end == '\0' && end != t.c_str();
 }
 
+// Half the step of the last digit a number is printed with ("1.2789E+01":
+// 5e-4).
+double print_half_step(const std::string& w) {
+  const size_t point = w.find('.');
+  if (point == std::string::npos) return 0.5;
+  size_t end = point + 1;
+  while (end < w.size() && std::isdigit(static_cast<unsigned char>(w[end]))) ++end;
+  int exponent = 0;
+  if (end < w.size() && (w[end] == 'E' || w[end] == 'D')) exponent = std::atoi(w.c_str() + end + 1);
+  return 0.5 * std::pow(10.0, exponent - static_cast<int>(end - point - 1));
+}
+
+// An error column: the number k of a line that follows two numbers (not
+// coordinates) and is the size of their difference within their print, as
+// "COMPUTED HEAD,SPECIFIED HEAD,|ER|  1.24363E+01  1.24363E+01  9.53674E-06".
+// It gives the size of the two (0 when k is no such column).  Where the two
+// agree to their print, the column shows the difference of two heads
+// evaluated in single precision, its rounding that of the heads, not its own.
+double error_column_of(const std::vector<std::string>& w, size_t k) {
+  if (k < 2) return 0.0;
+  double a = 0.0, b = 0.0, e = 0.0;
+  if (!as_number(w[k - 2], a) || !as_number(w[k - 1], b) || !as_number(w[k], e)) return 0.0;
+  const double size = std::max(std::fabs(a), std::fabs(b));
+  if (e < 0.0 || size >= 1e5 || size == 0.0) return 0.0;
+  const double print = print_half_step(w[k - 2]) + print_half_step(w[k - 1]) + print_half_step(w[k]);
+  return std::fabs(e - std::fabs(a - b)) <= print ? size : 0.0;
+}
+
 }  // namespace
 
 std::vector<LineOutput> block_output(const std::string& out, const Block& b) {
@@ -719,12 +747,16 @@ bool same_result(const LineOutput& a, const LineOutput& b, double rel, double ab
       double v = 0.0;
       if (as_number(s, v) && std::fabs(v) < 1e5) scale = std::max(scale, std::fabs(v));
     }
+    const double bound = abs * std::max(scale, 1.0);
     for (size_t k = 0; same && k < wx.size(); ++k) {
       double u = 0.0, v = 0.0;
       const bool nu = as_number(wx[k], u), nv = as_number(wy[k], v);
       if (nu != nv) same = false;
       else if (!nu) same = wx[k] == wy[k];
-      else same = std::fabs(u - v) <= rel * std::max(std::fabs(u), std::fabs(v)) + abs * std::max(scale, 1.0);
+      else if (const double of = error_column_of(wx, k); of > 0.0 && error_column_of(wy, k) > 0.0)
+        same = std::fabs(u - v) <= rel * of + bound;
+      else
+        same = std::fabs(u - v) <= rel * std::max(std::fabs(u), std::fabs(v)) + bound;
     }
     if (!same) {
       why = "'" + a.lines[i] + "' against '" + b.lines[i] + "'";

@@ -1033,6 +1033,11 @@ void check_blocks(const Case& c, const Options& o, const std::string& out, const
       // The core's reset keeps the model time: a model of time 0 after one
       // of another time sets it.
       if (!asked.empty()) append(g, {"RESE", "YES", "TIME 0"});
+      // The reset leaves the line-sinks' far factor of the superblocks at
+      // 1.5 (SBFA 3), where a run starts at 1.0 (SBFA 2): a history without
+      // a reset of the line-sinks holds the start's (the model's lines set
+      // the reset's, and a setting of its own, after this).
+      if (!asked.empty() && !pm.ls_far_reset) append(g, {"LINE", "SBFA 2", "RETU"});
       Case pc = c;
       pc.final_model = pm;
       pc.nonlinear = c.nonlinear || model_is_nonlinear(pm);
