@@ -78,10 +78,6 @@ bool meets_third_region(int v, int p, const int* others, int n_others) {
   return false;
 }
 
-// Whether side s0-s1 runs along part of another polygon's side, or that
-// side along part of it, without the two being one side: its pieces are
-// then cut where the other's ends lie, and a corner piece of either would
-// not be the other's.
 // Whether side r0-r1 lies on the line of side s0-s1 (to the tolerance e)
 // and the two share more than e of s0-s1's local length.
 bool runs_along(PointDp r0, PointDp r1, PointDp s0, PointDp s1, double e) {
@@ -91,7 +87,11 @@ bool runs_along(PointDp r0, PointDp r1, PointDp s0, PointDp s1, double e) {
   return overlap > e;
 }
 
-bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_others) {
+// Calls visit(r0, r1) for each side r0-r1 of the layer's other polygons
+// (`others`, but p) that runs along part of side s0-s1, until it returns
+// true; true when it did.
+template <class Visit>
+bool any_side_along(PointDp s0, PointDp s1, int p, const int* others, int n_others, Visit visit) {
   const double e = bn_tolerance();
   for (int k = 0; k < n_others; ++k) {
     const int q = others[k];
@@ -99,11 +99,19 @@ bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_ot
     const int m = bn_vertex_count(q);
     for (int j = 1; j <= m; ++j) {
       const PointDp r0 = bn_vertex(j, q), r1 = side_end(j + 1, q);
-      if ((r0 == s0 && r1 == s1) || (r0 == s1 && r1 == s0)) continue;
-      if (runs_along(r0, r1, s0, s1, e)) return true;
+      if (runs_along(r0, r1, s0, s1, e) && visit(r0, r1)) return true;
     }
   }
   return false;
+}
+
+// Whether side s0-s1 runs along part of another polygon's side, or that
+// side along part of it, without the two being one side: its pieces are
+// then cut where the other's ends lie, and a corner piece of either would
+// not be the other's.
+bool overlaps_in_part(PointDp s0, PointDp s1, int p, const int* others, int n_others) {
+  return any_side_along(s0, s1, p, others, n_others,
+                        [&](PointDp r0, PointDp r1) { return !((r0 == s0 && r1 == s1) || (r0 == s1 && r1 == s0)); });
 }
 // The ends of segment a-b, the lower first (by x, then y).
 void lower_first(PointDp a, PointDp b, PointDp& low, PointDp& high) {
@@ -131,22 +139,15 @@ bool segment_before(PointDp a_low, PointDp a_high, PointDp b_low, PointDp b_high
 // the part they share was made twice, with coinciding control points.
 void crossing_side(PointDp s0, PointDp s1, int p, const int* others, int n_others, PointDp& low, PointDp& high) {
   lower_first(s0, s1, low, high);
-  const double e = bn_tolerance();
-  for (int k = 0; k < n_others; ++k) {
-    const int q = others[k];
-    if (q == p || !extents_reach(q, s0, s1)) continue;
-    const int m = bn_vertex_count(q);
-    for (int j = 1; j <= m; ++j) {
-      const PointDp r0 = bn_vertex(j, q), r1 = side_end(j + 1, q);
-      if (!runs_along(r0, r1, s0, s1, e)) continue;
-      PointDp r_low, r_high;
-      lower_first(r0, r1, r_low, r_high);
-      if (segment_before(r_low, r_high, low, high)) {
-        low = r_low;
-        high = r_high;
-      }
+  any_side_along(s0, s1, p, others, n_others, [&](PointDp r0, PointDp r1) {
+    PointDp r_low, r_high;
+    lower_first(r0, r1, r_low, r_high);
+    if (segment_before(r_low, r_high, low, high)) {
+      low = r_low;
+      high = r_high;
     }
-  }
+    return false;
+  });
 }
 }  // namespace
 
