@@ -242,6 +242,9 @@ void least_squares_equations(AssemblyState& st, int rows, int first, int unknown
     at(rows + u, c) = std::sqrt(kNormalDamping * weight);
   }
   std::vector<double> v(static_cast<std::size_t>(m)), dot(width);
+  // The row sums in the solver's vector loops, to the bits of the scalar
+  // sums.
+  const BlockSolverVector vector = solver_vector();
   for (int j = 0; j < unknowns; ++j) {
     const std::size_t c = static_cast<std::size_t>(first + j);
     double size = 0.0;
@@ -256,14 +259,12 @@ void least_squares_equations(AssemblyState& st, int rows, int first, int unknown
     for (int i = j; i < m; ++i) {
       const double vi = v[static_cast<std::size_t>(i)];
       if (vi == 0.0) continue;
-      const double* r = &at(i, 0);
-      for (std::size_t k = 0; k < width; ++k) dot[k] += vi * r[k];
+      block_solver_add_scaled(dot.data(), vi, &at(i, 0), static_cast<int>(width), vector);
     }
     for (int i = j; i < m; ++i) {
       const double vi = scale * v[static_cast<std::size_t>(i)];
       if (vi == 0.0) continue;
-      double* r = &at(i, 0);
-      for (std::size_t k = 0; k < width; ++k) r[k] -= vi * dot[k];
+      block_solver_add_scaled(&at(i, 0), -vi, dot.data(), static_cast<int>(width), vector);
     }
   }
   st.normal.assign(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(unknowns) * width));
