@@ -75,6 +75,26 @@ TEST_F(FieldDerived, FluxEqualsTheStreamFunctionDifferenceBesideALinesink) {
   EXPECT_NEAR(total, 10.0f, 2e-3f);
 }
 
+// The interior points lie a hundred-thousandth of the segment's length to
+// its left, off elements on it; the flux is still the segment's own where
+// the discharge along it differs at its ends (a well 80 m beyond one end
+// of a segment of 500 m that the flow runs along: the shifted segment's
+// flux was 1e-2 off a flux of 5, in either direction the same way).
+TEST_F(FieldDerived, FluxIsTheSegmentsOwnWhereTheFlowAlongItDiffersAtItsEnds) {
+  ASSERT_TRUE(given_uniform_flow_set(1, 0.5f, 0.0f));
+  core_run("WELL\nGIVE\n580 3 1000 0.3\nRETU\n");
+  struct Segment {
+    PointSp z1, z2;
+  };
+  for (Segment g : {Segment{{0, 0}, {500, 0}}, Segment{{500, 0}, {0, 0}}, Segment{{100, -40}, {560, -1}},
+                    Segment{{560, -2}, {560, -60}}}) {
+    float error = 0.0f;
+    const float flux = field_flux_across_line(1, g.z1, g.z2, 1e-5f, 1e-7f, error, 18);
+    const double psi = field_omega_dp(1, widen(g.z2)).imag() - field_omega_dp(1, widen(g.z1)).imag();
+    EXPECT_NEAR(flux, psi, 2e-5 * (1.0 + std::fabs(psi))) << g.z1 << " to " << g.z2;
+  }
+}
+
 TEST_F(FieldDerived, LeakageSumsTheFamiliesWithAreaSinks) {
   ASSERT_TRUE(given_rain_set(0.002f, PointSp(0, 0), 10.0f, 10.0f, 0.0f));
   ASSERT_TRUE(given_pond_add(PointSp(50, 0), 5.0f, 0.01f));

@@ -126,8 +126,15 @@ float field_flux_across_line(int layer, PointSp z1, PointSp z2, float offset, fl
   // shifted to its left by offset |delta|, off the elements that may lie on
   // it.
   const PointDp z0 = point_dp(z1) + PointDp(0.0, offset) * d;
-  double sum = -0.5 * (static_cast<double>(flux_integrand(layer, point_dp(z1), delta)) +
-                       flux_integrand(layer, point_dp(z2), delta));
+  const PointSp w1 = field_discharge_sp(layer, z1) * delta, w2 = field_discharge_sp(layer, z2) * delta;
+  double sum = -0.5 * (static_cast<double>(w1.imag()) + w2.imag());
+  // The shifted segment's flux differs from the segment's by what crosses
+  // the two short pieces that join their ends, offset |delta| long: the
+  // discharge along the segment at each end times that length (a well
+  // 80 m beyond the end of a segment of 500 m that the flow runs nearly
+  // along moved the flux by 2.8e-4 of itself).  Added, the result is the
+  // segment's own, Psi(z2) - Psi(z1) where Psi is continuous.
+  const double ends = static_cast<double>(offset) * (static_cast<double>(w2.real()) - w1.real());
   double previous = sum;
   double estimate = sum;
   double change = 0.0;
@@ -150,7 +157,7 @@ float field_flux_across_line(int layer, PointSp z1, PointSp z2, float offset, fl
     previous = estimate;
   }
   error = static_cast<float>(change);
-  return static_cast<float>(estimate);
+  return static_cast<float>(estimate + ends);
 }
 
 double field_measured_head(int layer, PointDp z) { return mhead_surface(layer, z); }
