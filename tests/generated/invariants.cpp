@@ -1423,6 +1423,9 @@ void check_refusals(const MainRun& r, std::vector<Failure>& fail) {
     fail.push_back({"0", "the main run has a line longer than 80 columns"});
 }
 
+std::map<int, double> sink_discharges(const std::string& out);
+double sink_terms(const Model& m, const std::map<int, double>& discharge, int layer, Pt z);
+
 // 1: boundary conditions, measured with the field.
 void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
   const Case& c = r.c;
@@ -1460,6 +1463,7 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
     j += (b.type == BoundaryProbe::zone_side ? 6 : 4) + 2 * static_cast<int>(b.along.size());
   }
   const std::vector<int> named = named_walls(c.final_model, a.out);
+  const std::map<int, double> sinks = sink_discharges(a.out);
   int k = b0;
   for (const BoundaryProbe& b : c.bprobes) {
     const int layer_t = b.layer - 1;
@@ -1501,10 +1505,25 @@ void check_boundary_conditions(const MainRun& r, std::vector<Failure>& fail) {
       // layer's base: 1.4e-4 m off), or of the model's head drop, where a
       // strong flow makes the terms large (a uniform flow of 1.78 through
       // a transmissivity of 17, the heads 200 m apart over the model: heads
-      // of 7 m at line-sinks 2e-3 m off).
-      else if (!close(r.v[0], b.head,
+      // of 7 m at line-sinks 2e-3 m off).  And each well's and line-sink's
+      // term is rounded to single precision, in the solve that held the
+      // condition with its strengths rounded so too, and in the field
+      // that reads it (where the superblocks sum it in double, the solve's
+      // roundings alone): a few roundings of the largest terms there over
+      // the transmissivity (docs/accuracy.md, the layer constant; seed
+      // 70000204: a head line-sink of 11.6 km 38 km out taking up a
+      // uniform flow with 5.4e5 m3/d, a term of 9.1e5 at the model, whose
+      // head line-sinks in a layer of T = 41.6 miss their heads by 3.9 mm
+      // read through the superblocks, 1.6 mm through the direct sums).
+      else if (const double terms =
+                   2.0 * kSinkRound * sink_terms(c.final_model, sinks, b.layer, b.p) /
+                   std::max(conductivity_at(c.final_model, b.layer, b.p) *
+                                std::clamp(b.head - layer_base, 1e-3 * c.final_model.layer[layer_t].thickness,
+                                           c.final_model.layer[layer_t].thickness),
+                            1e-12);
+               !close(r.v[0], b.head,
                       kSingle * std::max({std::fabs(b.head), std::fabs(b.head - layer_base), drop}) + 1e-4 + final_tol +
-                          slope * step))
+                          slope * step + terms))
         fail.push_back(
             {"1", b.what + ": head " + fmt(r.v[0]) + " at its control point, given " + fmt(b.head) + " " + where(r)});
       continue;
@@ -1816,6 +1835,32 @@ struct SinkShares {
   double all = 0.0, truncation = 0.0, potential = 0.0;
 };
 
+// The sum of the magnitudes of the wells' and line-sinks' terms of the
+// potential at z in a layer (sink_shares' `potential`), whatever the
+// superblocks.
+double sink_terms(const Model& m, const std::map<int, double>& discharge, int layer, Pt z) {
+  double sum = 0.0;
+  for (const Element& e : m.elements) {
+    const auto it = discharge.find(e.id);
+    if (it == discharge.end() || e.layer != layer || e.pts.empty()) continue;
+    const double q = std::fabs(it->second);
+    if (e.pts.size() == 1) {
+      sum += q / (2.0 * M_PI) * std::fabs(std::log(std::max(std::hypot(z.x - e.pts[0].x, z.y - e.pts[0].y), 1e-6)));
+      continue;
+    }
+    const Pt a = e.pts[0], b = e.pts[1];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0.0)) continue;
+    const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const double s1 = (a.x - z.x) * ux + (a.y - z.y) * uy, s2 = s1 + length;
+    const double h = std::max(std::fabs((a.x - z.x) * uy - (a.y - z.y) * ux), 1e-9 * length);
+    const double on = std::max(std::hypot(std::clamp(0.0, s1, s2), h), 1e-6),
+                 off = std::max(std::hypot(z.x - a.x, z.y - a.y), std::hypot(z.x - b.x, z.y - b.y));
+    sum += q / (2.0 * M_PI) * std::max(std::fabs(std::log(on)), std::fabs(std::log(off)));
+  }
+  return sum;
+}
+
 SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, const Probe& probe) {
   SinkShares sum;
   if (c.sb_window.size() < 4 || c.sb_boxes < 1) return sum;
@@ -1837,6 +1882,7 @@ SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, co
   const double circle = infinity ? 0.5 * std::min(c.sb_boxes, rows) * side : side / std::sqrt(2.0);
   auto dist = [](Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); };
   const double probe_r = dist(z, centre);
+  sum.potential = sink_terms(c.final_model, discharge, probe.layer, z);
   for (const Element& e : c.final_model.elements) {
     const auto it = discharge.find(e.id);
     if (it == discharge.end() || e.layer != probe.layer || e.pts.empty()) continue;
@@ -1844,7 +1890,6 @@ SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, co
     double share = 0.0, nearest = 0.0, farthest = 0.0, mid = 0.0, half = 0.0;
     if (e.pts.size() == 1) {
       share = q / (2.0 * M_PI * std::max(dist(z, e.pts[0]), 1e-6));
-      sum.potential += q / (2.0 * M_PI) * std::fabs(std::log(std::max(dist(z, e.pts[0]), 1e-6)));
       nearest = farthest = mid = dist(e.pts[0], centre);
     } else {
       const Pt a = e.pts[0], b = e.pts[1];
@@ -1854,9 +1899,6 @@ SinkShares sink_shares(const Case& c, const std::map<int, double>& discharge, co
       const double s1 = (a.x - z.x) * ux + (a.y - z.y) * uy, s2 = s1 + length;
       const double h = std::max(std::fabs((a.x - z.x) * uy - (a.y - z.y) * ux), 1e-9 * length);
       share = q / length / (2.0 * M_PI) * (std::asinh(s2 / h) - std::asinh(s1 / h));
-      // The probe's nearest point of the segment and its farthest end.
-      const double on = std::hypot(std::clamp(0.0, s1, s2), h), off = std::max(dist(z, a), dist(z, b));
-      sum.potential += q / (2.0 * M_PI) * std::max(std::fabs(std::log(on)), std::fabs(std::log(off)));
       // The segment's nearest point to the centre.
       const double along = std::clamp((centre.x - a.x) * ux + (centre.y - a.y) * uy, 0.0, length);
       nearest = dist(Pt{a.x + along * ux, a.y + along * uy}, centre);
