@@ -1276,9 +1276,14 @@ std::vector<std::string> main_file(const Case& c) {
   return f;
 }
 
+// The final model entered once, at the origin the history left the core
+// (model_lines_at_history_origin: seed 70001716, a far well entered first
+// in the model alone chose an origin 27 km from a head well of 0.46 m that
+// the history held from one beside it, whose discharge 175 m off moved by
+// 1.1e-4 of itself with the rounding of its screen).
 std::vector<std::string> once_file(const Case& c) {
   std::vector<std::string> f = prelude();
-  append(f, model_lines(c.final_model));
+  append(f, model_lines_at_history_origin(c.final_model));
   append(f, solve_lines(c));
   append(f, probe_lines(c, c.probes));
   f.push_back("STOP");
@@ -2588,7 +2593,7 @@ void check_moved_reference(const MainRun& r, std::vector<Failure>& fail) {
     Case mc = c;
     mc.final_model = model;
     std::vector<std::string> f = prelude();
-    append(f, model_lines(model));
+    append(f, model_lines_at_history_origin(model));
     append(f, solve_lines(mc));
     append(f, probe_lines(mc, c.probes));
     f.push_back("STOP");
