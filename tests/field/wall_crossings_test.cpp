@@ -17,6 +17,8 @@
 // compared at a node of the one and a crest of the other.)
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <regex>
@@ -2826,6 +2828,118 @@ TEST_F(WallCrossings, ALineEndingOnAWallsControlPointSolves) {
     EXPECT_NE(out.find("PASSES WATER BETWEEN CONTROL POINTS"), std::string::npos) << out;
     const PointDp q = field_discharge_dp(1, PointDp(-100.0, 6000100.0));
     EXPECT_TRUE(std::isfinite(q.real()) && std::isfinite(q.imag()));
+  }
+}
+
+// The string of the test above with its element of 89 m crossed at the
+// fraction `at` of its chord into k `k`: the commands, and the largest flow
+// across the element 0.05 either side, from 0.5 m of its nodes to 1 m of
+// the crossing, as a share of the flow against it.  With `node`, a node of
+// the string on the side instead, the element split there into two, of
+// `first` and `second` orders (0: the string's twelve).
+std::string chord_crossing_model(double at, const std::string& k, int dof, bool node, int first, int second) {
+  const double x = 89.0 * at;
+  const std::string zone = "AQUI\nPOLY\nINPU Z\n" + xy({x, -150.0}) + "\n" + xy({x, 150.0}) + "\n" +
+                           xy({x + 300.0, 150.0}) + "\n" + xy({x + 300.0, -150.0}) + "\nRETURN\nPERM " +
+                           xy({x + 150.0, 0.0}) + " " + k + "\nRETU\n";
+  const std::string element =
+      node ? xy({0.5 * x, 0.0}) + "\n" + xy({x, 0.0}) + "\nCU\n" + xy({0.5 * (x + 89.0), 0.0}) + "\n89 0\n"
+           : "44.5 0\n89 0\n";
+  std::string orders;
+  if (node && first > 0) orders += "ELEMENT 3 " + std::to_string(first) + " 2\n";
+  if (node && second > 0) orders += "ELEMENT 4 " + std::to_string(second) + " 2\n";
+  return "AQUI\nPERM 10\nTHIC 20\nBASE 0\nPORO 0.3\nRETU\nGIVE\nUNIF 1 45\nRETU\nREFE\n-3000 0 60\nRETU\n" + zone +
+         "STRING\nINPUT w\nTIP\n-85 0\n-55 0\nCU\n-27.5 0\n0 0\nCU\n" + element +
+         "CU\n116.5 0\n144 0\nTIP\n174 0\nRETURN\nRETURN\nCURE\nSTRI w\nDOF " + std::to_string(dof) + "\nIMPE\n" +
+         orders + "BOUNDARY\n-85 0 1\nRETURN\nRETURN\nSOLV\n";
+}
+
+double most_across_the_chord(double at, double& where) {
+  const double x = 89.0 * at, against = std::sin(45.0 * 3.14159265358979323846 / 180.0);
+  double most = 0.0;
+  for (double s = 0.5; s < 89.0; s += 0.5) {
+    if (std::fabs(s - x) < 1.0) continue;
+    for (const double side : {0.05, -0.05}) {
+      const double across = std::fabs(flow_across(1, PointDp(s, side), PointDp(0.0, 1.0)));
+      if (across > most) most = across, where = s;
+    }
+  }
+  return most / against;
+}
+
+// A node of the string on the side holds wherever along the element of 89 m
+// the side crosses, at the places where the element crossed between its
+// nodes lets up to 0.71 of the flow against it pass (docs/accuracy.md): the
+// element split at the crossing into two of twelve orders, or into two
+// whose orders add up to ten (the unknowns of one element of twelve orders
+// with the crossing's value and slope among them), passes at most 3e-3 of
+// the flow against it into k 50 and 1.3e-3 into k 1.69, every hundredth of
+// the chord from 0.05 to 0.95.
+TEST_F(WallCrossings, ANodeOfTheStringOnTheSideHoldsWhereverAlongTheChordItLies) {
+  struct Place {
+    const char* k;
+    double at;
+    int first, second;  // the two elements' orders (0: twelve)
+  };
+  for (const Place p :
+       {Place{"1.69", 0.15, 0, 0}, Place{"1.69", 0.09, 1, 9}, Place{"50", 0.35, 0, 0}, Place{"50", 0.35, 4, 6},
+        Place{"50", 0.78, 0, 0}, Place{"50", 0.78, 8, 2}, Place{"50", 0.03, 0, 0}}) {
+    SCOPED_TRACE(std::string("into k ") + p.k + ", the node at " + std::to_string(p.at) + " of the chord, orders " +
+                 std::to_string(p.first) + " and " + std::to_string(p.second));
+    reset_all();
+    const std::string out = core_run(chord_crossing_model(p.at, p.k, 12, true, p.first, p.second));
+    EXPECT_EQ(first_error_line(out), "") << out;
+    EXPECT_EQ(out.find("PASSES WATER"), std::string::npos) << out;
+    ASSERT_EQ(curvi_step_count(), 1);
+    EXPECT_EQ(curvi_step(1).node, 4);
+    double where = 0.0;
+    EXPECT_LE(most_across_the_chord(p.at, where), 5.0e-3) << "at " << where << " m along the chord";
+  }
+}
+
+// The scan of docs/accuracy.md ("A single square crossing of an element of
+// twelve orders"), run by its name alone: the element of 89 m crossed
+// square at every TAVRO_SCAN_STEP of its chord from TAVRO_SCAN_FROM to
+// TAVRO_SCAN_TO (0.01, 0.01, 0.99) into k TAVRO_SCAN_K (1.69 and 50), the
+// string of TAVRO_SCAN_DOF orders (12), or with TAVRO_SCAN_NODE set a node
+// of the string on the side (TAVRO_SCAN_SPLIT: the two elements' orders
+// adding up to it, in proportion to their chords); each place's largest
+// flow across the element as a share of the flow against it, and the
+// table's figures.
+TEST_F(WallCrossings, DISABLED_ScanOfSquareCrossingsAlongAnElementOfTwelveOrders) {
+  auto number = [](const char* name, double otherwise) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? std::atof(v) : otherwise;
+  };
+  const double from = number("TAVRO_SCAN_FROM", 0.01), to = number("TAVRO_SCAN_TO", 0.99),
+               step = number("TAVRO_SCAN_STEP", 0.01);
+  const int dof = static_cast<int>(number("TAVRO_SCAN_DOF", 12)),
+            split = static_cast<int>(number("TAVRO_SCAN_SPLIT", 0));
+  const bool node = std::getenv("TAVRO_SCAN_NODE") != nullptr;
+  std::vector<std::string> ks = {"1.69", "50"};
+  if (const char* k = std::getenv("TAVRO_SCAN_K"); k != nullptr) ks = {k};
+  for (const std::string& k : ks) {
+    int over5 = 0, over2 = 0;
+    std::vector<double> worst;
+    for (int i = 0; from + i * step <= to + 1.0e-9; ++i) {
+      const double at = from + i * step;
+      const int first = split > 1 ? std::clamp(static_cast<int>(std::lround(split * at)), 1, split - 1) : 0;
+      reset_all();
+      const std::string out = core_run(chord_crossing_model(at, k, dof, node, first, split > 1 ? split - first : 0));
+      double where = 0.0;
+      const double most = most_across_the_chord(at, where);
+      over5 += most > 5.0e-2;
+      over2 += most > 2.0e-2;
+      worst.push_back(most);
+      std::printf("k %s at %.4f of the chord: %.3e at %.1f m%s\n", k.c_str(), at, most, where,
+                  out.find("PASSES WATER") != std::string::npos ? " (the solve names the wall)" : "");
+    }
+    std::sort(worst.begin(), worst.end());
+    double mean = 0.0;
+    for (size_t i = 0; i + 1 < worst.size(); ++i) mean += worst[i];
+    if (worst.size() > 1) mean /= static_cast<double>(worst.size() - 1);
+    std::printf("k %s: %zu places, %d above 5e-2, %d above 2e-2, mean of the largest (the worst left out) %.2e\n",
+                k.c_str(), worst.size(), over5, over2, mean);
   }
 }
 
