@@ -1282,27 +1282,49 @@ std::uint64_t curvi_steps_generation() { return steps().generation; }
 
 namespace {
 
+// The binomials C(j, i), i = 0..j, of each j below kCurviStepFarTerms, each
+// row by the recurrence C(j, i + 1) = C(j, i) (j - i) / (i + 1) from 1.
+struct StepBinomials {
+  double c[kCurviStepFarTerms][kCurviStepFarTerms];
+};
+
+const StepBinomials& step_binomials() {
+  static const StepBinomials table = [] {
+    StepBinomials b{};
+    for (int j = 0; j < kCurviStepFarTerms; ++j) {
+      double binomial = 1.0;
+      for (int i = 0; i <= j; ++i) {
+        b.c[j][i] = binomial;
+        binomial = binomial * (j - i) / (i + 1.0);
+      }
+    }
+    return b;
+  }();
+  return table;
+}
+
 // Adds to far[0..count) (coefficients of Z^-(j+1)) the far series of one
 // step's field, F = -sum_m M_m d^(m+1) / (Z - mu)^(m+1) (its moments M,
 // mu and d its part's middle and half chord): in powers of 1/Z, beyond
 // the element's chord, the coefficient of Z^-(j+1) takes
-// -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.
+// -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.  The powers of mu and
+// the binomials are the same for every j: they are formed once, by the
+// products and the recurrence each j would form them by.
 void add_step_far_terms(const PartShape& shape, const PointDp* moments, PointDp* far, int count) {
-  PointDp a[kCurviStepFarTerms];
-  PointDp scale = shape.d;
+  PointDp a[kCurviStepFarTerms], power[kCurviStepFarTerms];
+  PointDp scale = shape.d, mu = 1.0;
   for (int m = 0; m < count; ++m) {
     a[m] = -moments[m] * scale;
     scale *= shape.d;
+    power[m] = mu;
+    mu *= shape.middle;
   }
+  const StepBinomials& b = step_binomials();
   for (int j = 0; j < count; ++j) {
     // C(j, i) mu^i over i = j - m, from m = j down.
-    PointDp sum{}, power = 1.0;
-    double binomial = 1.0;
-    for (int i = 0; i <= j; ++i) {
-      sum += a[j - i] * (binomial * power);
-      power *= shape.middle;
-      binomial = binomial * (j - i) / (i + 1.0);
-    }
+    const double* binomial = b.c[j];
+    PointDp sum{};
+    for (int i = 0; i <= j; ++i) sum += a[j - i] * (binomial[i] * power[i]);
     far[j] += sum;
   }
 }
