@@ -968,7 +968,7 @@ PointDp row_point(int cp, int e, int on_element) {
   const int count = crossing_count(e);
   bool on_step = false;
   for (int k = 0; k < count; ++k)
-    on_step = on_step || std::abs(first[k].at - z) <= 1.0e-3 * curvi_get_chord_length(e) / on_element;
+    on_step = on_step || num_within(first[k].at - z, 1.0e-3 * curvi_get_chord_length(e) / on_element);
   if (!on_step) return z;
   if (first->tip) {
     // A fiftieth of the spacing towards the joint.

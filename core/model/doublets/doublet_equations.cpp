@@ -90,8 +90,8 @@ constexpr double kStepWeight = 1.0e3;
 // How a doublet meets a point: +1 when it ends there, -1 when it starts
 // there, 0 otherwise.
 int meets(int n, PointDp at, double reach) {
-  if (std::abs(doublet_z2(n) - at) <= reach) return 1;
-  if (std::abs(doublet_z1(n) - at) <= reach) return -1;
+  if (num_within(doublet_z2(n) - at, reach)) return 1;
+  if (num_within(doublet_z1(n) - at, reach)) return -1;
   return 0;
 }
 
