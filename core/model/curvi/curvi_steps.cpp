@@ -962,10 +962,10 @@ PointRun element_points(int cp, int e) {
 
 // Where the rows of control point cp of element e with crossing steps
 // hold (curvi_step_row_point), e holding `on_element` points.
-PointDp row_point(int cp, int e, int on_element) {
+// The element's crossings are `first` (its first crossing_of, non-null)
+// and the `count` after it.
+PointDp row_point(int cp, int e, int on_element, const CurviStep* first, int count) {
   const PointDp z = curvi_get_cp_z(cp);
-  const CurviStep* first = crossing_of(e);
-  const int count = crossing_count(e);
   bool on_step = false;
   for (int k = 0; k < count; ++k)
     on_step = on_step || num_within(first[k].at - z, 1.0e-3 * curvi_get_chord_length(e) / on_element);
@@ -986,8 +986,9 @@ PointDp row_point(int cp, int e, int on_element) {
 
 PointDp curvi_step_row_point(int cp) {
   const int e = curvi_get_cp_element(cp);
-  if (crossing_of(e) == nullptr) return curvi_get_cp_z(cp);
-  return row_point(cp, e, element_points(cp, e).count);
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr) return curvi_get_cp_z(cp);
+  return row_point(cp, e, element_points(cp, e).count, first, crossing_count(e));
 }
 
 double curvi_step_row_weight(int cp) {
@@ -1002,8 +1003,9 @@ double curvi_step_row_weight(int cp) {
   const bool tip = curvi_get_element_tip(e);
   double place[kCurviMaxElementPoints];
   const int places = std::min(on_element, kCurviMaxElementPoints);
+  const int crossings = crossing_count(e);
   for (int i = 0; i < places; ++i) {
-    const PointDp local = num_line_local(row_point(run.first + i, e, on_element), a, b);
+    const PointDp local = num_line_local(row_point(run.first + i, e, on_element, first, crossings), a, b);
     place[i] = tip ? local.real() : curvi_zeta(local, e).real();
   }
   const double here = place[std::min(cp - run.first, places - 1)];
