@@ -10,7 +10,8 @@
 // solution file), solved and saved with its grid (BOTH, after a grid of
 // 200 x 200); --zones N (100 by default, 0 for none) adds the model with
 // N zones entered and solved, whose 2,400 equations show the memory of the
-// solve's matrix.
+// solve's matrix.  The curvilinear walls that zone sides cross
+// (bench/wall_steps_model.h) are solved, and solved and saved, besides.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -28,6 +29,7 @@
 
 #include "bench_options.h"
 #include "river_network_model.h"
+#include "wall_steps_model.h"
 
 namespace {
 
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
     cases.push_back({std::to_string(zones) + " zones entered", zoned});
     cases.push_back({std::to_string(zones) + " zones solved", zoned + "SOLV\n"});
   }
+  const std::string walls = wall_steps_commands(true, true) + "SOLV\n";
+  cases.push_back({"crossed walls solved", walls});
+  cases.push_back({"crossed walls, SAVE S", walls + "SAVE\nS\nsolution.sol\n"});
   std::printf("peak resident size of %s, the largest of %d runs, MB\n", core.c_str(), runs);
   std::printf("%-24s", "case");
   for (int t : threads) std::printf(" %9d thr", t);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -227,6 +228,32 @@ TEST(SeriesShift, GivesTheTaylorCoefficientsAboutTheNewCentre) {
   EXPECT_LT(std::abs(b[0] - num_horner_r8_z(4, a.data(), z0)), 1e-15);
   EXPECT_LT(std::abs(b[1] - num_horner_r8_dz(4, a.data(), z0 - z1)), 1e-14);
   EXPECT_LT(std::abs(b[3] - 3.0), 1e-15);
+}
+
+// The distance tests that look at the components first answer as the
+// root does, at the reach's edge, beyond and within it, at map
+// coordinates, and where a component is infinite or not a number.
+TEST(Within, AnswersAsTheRootDoes) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const PointDp points[] = {
+      {0.0, 0.0}, {3.0, 4.0},     {-3.0, 4.0},      {5.0, 0.0}, {0.0, -5.0}, {5.000000000000001, 0.0},
+      {3.5, 3.5}, {5.0e5, 6.0e6}, {1.0e-9, 2.0e-9}, {inf, 0.0}, {nan, 0.0},  {nan, 10.0},
+      {nan, inf}, {inf, nan},     {-inf, -inf},     {nan, nan}};
+  const double reaches[] = {0.0, 1.0e-8, 4.999999999999999, 5.0, 6.0e6, 6.1e6, inf, nan, -1.0};
+  for (const PointDp d : points)
+    for (const double reach : reaches) {
+      EXPECT_EQ(num_within(d, reach), std::abs(d) <= reach) << d << " " << reach;
+      EXPECT_EQ(num_beyond(d, reach), std::abs(d) > reach) << d << " " << reach;
+    }
+  // Random points about a reach whose edge they straddle.
+  std::mt19937 random(7u);
+  std::uniform_real_distribution<double> part(-2.0, 2.0);
+  for (int k = 0; k < 20000; ++k) {
+    const PointDp d(part(random), part(random));
+    const double reach = std::abs(d) * (1.0 + 1.0e-16 * (k % 5 - 2));
+    EXPECT_EQ(num_within(d, reach), std::abs(d) <= reach);
+    EXPECT_EQ(num_beyond(d, reach), std::abs(d) > reach);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -321,6 +322,10 @@ inline double condition_of(EqCondition condition, PointDp z2, PointDp w) {
 
 // The terms of a string's unknowns at a row's point, per thread.
 thread_local std::vector<PointDp> t_string_terms;
+// A string's influences at a row's point and their flags (none), as
+// eq_put_columns takes them.
+thread_local std::vector<double> t_string_influences, t_string_zeros;
+thread_local std::unique_ptr<bool[]> t_string_flags;
 
 void row(EqSystem& s, int i, int& count, double&) {
   if (curvi_get_string_count() == 0) return;
@@ -373,8 +378,15 @@ void row(EqSystem& s, int i, int& count, double&) {
         });
         continue;
       }
-      for (int u = 0; u < n; ++u)
-        eq_put_column(s, count, condition_of(condition, s.z2[i], terms[static_cast<std::size_t>(u)]), 0.0);
+      const std::size_t m = static_cast<std::size_t>(n);
+      std::vector<double>& influences = t_string_influences;
+      if (influences.size() < m) {
+        influences.resize(m);
+        t_string_zeros.assign(m, 0.0);
+        t_string_flags = std::make_unique<bool[]>(m);
+      }
+      for (std::size_t u = 0; u < m; ++u) influences[u] = condition_of(condition, s.z2[i], terms[u]);
+      eq_put_columns(s, count, influences.data(), t_string_zeros.data(), t_string_flags.get(), n);
     }
     return;
   }

@@ -611,7 +611,17 @@ int CurviRowPoint::string_terms(int s, std::vector<PointDp>& out) {
         out[i] = sum;
         break;
       }
-      case Unknown::order: out[i] = order(u->m, u->k); break;
+      case Unknown::order: {
+        // As order, the element's terms found here.
+        const PointDp* value = terms(u->m);
+        if (value == nullptr) {
+          out[i] = order(u->m, u->k);
+          break;
+        }
+        const Element& E = t.element[static_cast<std::size_t>(u->m)];
+        out[i] = u->k >= 1 && u->k <= E.orders ? value[E.first_order + u->k - 1] : order(u->m, u->k);
+        break;
+      }
       case Unknown::discharge:
         out[i] = discharge_ ? curvi_eq_discharge_rows(z_, u->m, 1, true) : curvi_eq_potential_rows(z_, u->m, 1, true);
         break;

@@ -962,13 +962,13 @@ PointRun element_points(int cp, int e) {
 
 // Where the rows of control point cp of element e with crossing steps
 // hold (curvi_step_row_point), e holding `on_element` points.
-PointDp row_point(int cp, int e, int on_element) {
+// The element's crossings are `first` (its first crossing_of, non-null)
+// and the `count` after it.
+PointDp row_point(int cp, int e, int on_element, const CurviStep* first, int count) {
   const PointDp z = curvi_get_cp_z(cp);
-  const CurviStep* first = crossing_of(e);
-  const int count = crossing_count(e);
   bool on_step = false;
   for (int k = 0; k < count; ++k)
-    on_step = on_step || std::abs(first[k].at - z) <= 1.0e-3 * curvi_get_chord_length(e) / on_element;
+    on_step = on_step || num_within(first[k].at - z, 1.0e-3 * curvi_get_chord_length(e) / on_element);
   if (!on_step) return z;
   if (first->tip) {
     // A fiftieth of the spacing towards the joint.
@@ -986,8 +986,9 @@ PointDp row_point(int cp, int e, int on_element) {
 
 PointDp curvi_step_row_point(int cp) {
   const int e = curvi_get_cp_element(cp);
-  if (crossing_of(e) == nullptr) return curvi_get_cp_z(cp);
-  return row_point(cp, e, element_points(cp, e).count);
+  const CurviStep* first = crossing_of(e);
+  if (first == nullptr) return curvi_get_cp_z(cp);
+  return row_point(cp, e, element_points(cp, e).count, first, crossing_count(e));
 }
 
 double curvi_step_row_weight(int cp) {
@@ -1002,8 +1003,9 @@ double curvi_step_row_weight(int cp) {
   const bool tip = curvi_get_element_tip(e);
   double place[kCurviMaxElementPoints];
   const int places = std::min(on_element, kCurviMaxElementPoints);
+  const int crossings = crossing_count(e);
   for (int i = 0; i < places; ++i) {
-    const PointDp local = num_line_local(row_point(run.first + i, e, on_element), a, b);
+    const PointDp local = num_line_local(row_point(run.first + i, e, on_element, first, crossings), a, b);
     place[i] = tip ? local.real() : curvi_zeta(local, e).real();
   }
   const double here = place[std::min(cp - run.first, places - 1)];
@@ -1282,27 +1284,49 @@ std::uint64_t curvi_steps_generation() { return steps().generation; }
 
 namespace {
 
+// The binomials C(j, i), i = 0..j, of each j below kCurviStepFarTerms, each
+// row by the recurrence C(j, i + 1) = C(j, i) (j - i) / (i + 1) from 1.
+struct StepBinomials {
+  double c[kCurviStepFarTerms][kCurviStepFarTerms];
+};
+
+const StepBinomials& step_binomials() {
+  static const StepBinomials table = [] {
+    StepBinomials b{};
+    for (int j = 0; j < kCurviStepFarTerms; ++j) {
+      double binomial = 1.0;
+      for (int i = 0; i <= j; ++i) {
+        b.c[j][i] = binomial;
+        binomial = binomial * (j - i) / (i + 1.0);
+      }
+    }
+    return b;
+  }();
+  return table;
+}
+
 // Adds to far[0..count) (coefficients of Z^-(j+1)) the far series of one
 // step's field, F = -sum_m M_m d^(m+1) / (Z - mu)^(m+1) (its moments M,
 // mu and d its part's middle and half chord): in powers of 1/Z, beyond
 // the element's chord, the coefficient of Z^-(j+1) takes
-// -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.
+// -M_m d^(m+1) C(j, j - m) mu^(j - m) for m <= j.  The powers of mu and
+// the binomials are the same for every j: they are formed once, by the
+// products and the recurrence each j would form them by.
 void add_step_far_terms(const PartShape& shape, const PointDp* moments, PointDp* far, int count) {
-  PointDp a[kCurviStepFarTerms];
-  PointDp scale = shape.d;
+  PointDp a[kCurviStepFarTerms], power[kCurviStepFarTerms];
+  PointDp scale = shape.d, mu = 1.0;
   for (int m = 0; m < count; ++m) {
     a[m] = -moments[m] * scale;
     scale *= shape.d;
+    power[m] = mu;
+    mu *= shape.middle;
   }
+  const StepBinomials& b = step_binomials();
   for (int j = 0; j < count; ++j) {
     // C(j, i) mu^i over i = j - m, from m = j down.
-    PointDp sum{}, power = 1.0;
-    double binomial = 1.0;
-    for (int i = 0; i <= j; ++i) {
-      sum += a[j - i] * (binomial * power);
-      power *= shape.middle;
-      binomial = binomial * (j - i) / (i + 1.0);
-    }
+    const double* binomial = b.c[j];
+    PointDp sum{};
+    for (int i = 0; i <= j; ++i) sum += a[j - i] * (binomial[i] * power[i]);
     far[j] += sum;
   }
 }

@@ -90,8 +90,8 @@ constexpr double kStepWeight = 1.0e3;
 // How a doublet meets a point: +1 when it ends there, -1 when it starts
 // there, 0 otherwise.
 int meets(int n, PointDp at, double reach) {
-  if (std::abs(doublet_z2(n) - at) <= reach) return 1;
-  if (std::abs(doublet_z1(n) - at) <= reach) return -1;
+  if (num_within(doublet_z2(n) - at, reach)) return 1;
+  if (num_within(doublet_z1(n) - at, reach)) return -1;
   return 0;
 }
 
@@ -571,6 +571,10 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
       if (blocks && at_first && (potentials || discharges))
         doublet_unit_block(list, m, s.z1[i], discharges, far.units, unit1);
       if (blocks && at_second && potentials) doublet_unit_block(list, m, s.z2[i], false, far.units, unit2);
+      // The block's columns, handed in at once.
+      double infs1[kUnitBlock * kDoubletMaxOrder], infs2[kUnitBlock * kDoubletMaxOrder];
+      bool flags[kUnitBlock * kDoubletMaxOrder];
+      int taken = 0;
       for (int b = 0; b < m; ++b) {
         const int n = list[b];
         const bool own = g_group.doublet_first_row[n] <= i && i <= g_group.doublet_last_row[n] &&
@@ -581,36 +585,45 @@ void eq_row(EqSystem& s, int i, int& count, double&) {
           if (potentials && at_second && !(own && at_first && kind == kEqPotential)) omega_units(n, s.z2[i], unit2[b]);
           if (discharges && at_first) discharge_units(n, s.z1[i], unit1[b]);
         }
-        for (int h = 1; h <= doublet_order(n); ++h) {
-          double inf1 = 0.0, inf2 = 0.0;
-          bool flag = false;
-          switch (kind) {
-            case kEqPotential:
-              if (own && at_first) {
-                // The doublet's own row sees its jump, not its potential.
-                inf1 = s.f2[i] * doublet_jump_unit(n, h, s.z1[i]);
-                flag = true;
-              } else {
-                if (at_first) inf1 = unit1[b][h - 1].real();
-                if (at_second) inf2 = unit2[b][h - 1].real();
+        // The doublet's columns, each kind of row in a loop of its own.
+        const int orders = doublet_order(n);
+        double* const out1 = infs1 + taken;
+        double* const out2 = infs2 + taken;
+        bool* const out_flag = flags + taken;
+        taken += orders;
+        for (int h = 0; h < orders; ++h) out2[h] = 0.0, out_flag[h] = false;
+        switch (kind) {
+          case kEqPotential:
+            if (own && at_first) {
+              // The doublet's own row sees its jump, not its potential.
+              for (int h = 0; h < orders; ++h) {
+                out1[h] = s.f2[i] * doublet_jump_unit(n, h + 1, s.z1[i]);
+                out_flag[h] = true;
               }
-              break;
-            case kEqStream:
-              if (at_first) inf1 = unit1[b][h - 1].imag();
-              if (at_second) inf2 = unit2[b][h - 1].imag();
-              break;
-            case kEqDischargeNormal:
-              if (at_first) inf1 = (s.z2[i] * unit1[b][h - 1]).imag();
-              break;
-            case kEqDischargeAlong:
-              if (at_first) inf1 = (s.z2[i] * unit1[b][h - 1]).real();
-              break;
-            case kEqNone:
-            case kEqSum: break;
-          }
-          eq_put_column(s, count, inf1, inf2, flag);
+            } else {
+              for (int h = 0; h < orders; ++h) out1[h] = at_first ? unit1[b][h].real() : 0.0;
+              if (at_second)
+                for (int h = 0; h < orders; ++h) out2[h] = unit2[b][h].real();
+            }
+            break;
+          case kEqStream:
+            for (int h = 0; h < orders; ++h) out1[h] = at_first ? unit1[b][h].imag() : 0.0;
+            if (at_second)
+              for (int h = 0; h < orders; ++h) out2[h] = unit2[b][h].imag();
+            break;
+          case kEqDischargeNormal:
+            for (int h = 0; h < orders; ++h) out1[h] = at_first ? (s.z2[i] * unit1[b][h]).imag() : 0.0;
+            break;
+          case kEqDischargeAlong:
+            for (int h = 0; h < orders; ++h) out1[h] = at_first ? (s.z2[i] * unit1[b][h]).real() : 0.0;
+            break;
+          case kEqNone:
+          case kEqSum:
+            for (int h = 0; h < orders; ++h) out1[h] = 0.0;
+            break;
         }
       }
+      eq_put_columns(s, count, infs1, infs2, flags, taken);
     }
   }
 }

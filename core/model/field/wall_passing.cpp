@@ -53,7 +53,7 @@ void wall_line_crossings(const std::vector<std::pair<PointDp, PointDp>>& lines, 
 
 bool wall_place_near(PointDp z, const std::vector<PointDp>& points, double reach) {
   for (const PointDp p : points)
-    if (std::abs(p - z) <= reach) return true;
+    if (num_within(p - z, reach)) return true;
   return false;
 }
 

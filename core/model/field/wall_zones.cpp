@@ -12,6 +12,7 @@
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "framework/field.h"
+#include "numeric/numeric.h"
 #include "positions/model_origin.h"
 #include "solve/solve.h"
 
@@ -68,7 +69,7 @@ bool zone_doublet_ends_at(int layer, PointDp at, double reach, PointDp* directio
   for (int d = 1; d <= doublet_count(); ++d) {
     if (doublet_layer(d) != layer) continue;
     const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
-    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
+    if (num_beyond(z1 - at, reach) && num_beyond(z2 - at, reach)) continue;
     if (direction != nullptr) *direction = (z2 - z1) / std::abs(z2 - z1);
     return true;
   }
@@ -80,7 +81,7 @@ void zone_side_pieces_near(int layer, PointDp at, double reach, void (*take)(Poi
   for (int d = 1; d <= doublet_count(); ++d) {
     if (doublet_layer(d) != layer) continue;
     const PointDp z1 = doublet_z1(d), z2 = doublet_z2(d);
-    if (std::abs(z1 - at) > reach && std::abs(z2 - at) > reach) continue;
+    if (num_beyond(z1 - at, reach) && num_beyond(z2 - at, reach)) continue;
     take(z1, z2, context);
   }
 }

@@ -115,6 +115,21 @@ void eq_put_column(EqSystem&, int& count, double inf1, double inf2, bool colflag
   c.colflag[count] = colflag;
 }
 
+void eq_put_columns(EqSystem&, int& count, const double* inf1, const double* inf2, const bool* colflag, int n) {
+  if (n <= 0) return;
+  EqRowColumns& c = eq_row_columns();
+  // Unknown first + k takes value k; those outside 1..kEqMaxUnknowns are
+  // left out, as eq_put_column leaves them.
+  const int first = count + 1;
+  count += n;
+  const int from = std::max(first, 1), to = std::min(count, kEqMaxUnknowns);
+  if (from > to) return;
+  const int skip = from - first, m = to - from + 1;
+  std::copy(inf1 + skip, inf1 + skip + m, c.inf1 + from);
+  std::copy(inf2 + skip, inf2 + skip + m, c.inf2 + from);
+  std::copy(colflag + skip, colflag + skip + m, c.colflag + from);
+}
+
 double eq_take_solution(const EqSystem& s, int& count) {
   ++count;
   return (count >= 1 && count <= kEqMaxUnknowns) ? s.solution[count] : 0.0;

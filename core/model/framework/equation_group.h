@@ -318,6 +318,8 @@ void eq_add_flow_correction(const EqSystem& s, int i, int count);
 // Phase C: the influences of unknown count + 1 at the first and the second
 // point of the row and its column flag; count grows by one.
 void eq_put_column(EqSystem& s, int& count, double inf1, double inf2, bool colflag = false);
+// The same for the n unknowns count + 1 .. count + n at once.
+void eq_put_columns(EqSystem& s, int& count, const double* inf1, const double* inf2, const bool* colflag, int n);
 // Phase D: the solved value of unknown count + 1; count grows by one.
 double eq_take_solution(const EqSystem& s, int& count);
 // Reports: the mismatch `r` of a condition, or 0 when it lies within

@@ -119,15 +119,26 @@ int setup_all(const EqGroupTable& groups, EqSystem& s, int first, int last) {
 
 // Row i of the system into `a` (n coefficients, then the known value),
 // from the calling thread's columns of phase C.
+// Each coefficient is f1 inf1 (inf1 alone in a flagged column of a flagged
+// row), less f2 inf2 in a difference's row, plus d on the block's diagonal:
+// the loops of the three kinds of rows take the same steps in the same
+// order, the diagonal's d added last.
 void form_row(const EqSystem& s, int i, int n, double d, int block_row, int block_unknown, double* a) {
   const bool flagged_row = s.rowflag[i];
   const EqRowColumns& c = eq_row_columns();
-  for (int j = 1; j <= n; ++j) {
-    double v = (flagged_row && c.colflag[j]) ? c.inf1[j] : s.f1[i] * c.inf1[j];
-    if (eq_is_difference(s, i)) v -= s.f2[i] * c.inf2[j];
-    if (i - block_row == j - block_unknown) v += d;
-    a[j - 1] = v;
+  const double f1 = s.f1[i], f2 = s.f2[i];
+  const double* inf1 = c.inf1 + 1;
+  const double* inf2 = c.inf2 + 1;
+  const bool* colflag = c.colflag + 1;
+  if (eq_is_difference(s, i)) {
+    for (int j = 0; j < n; ++j) a[j] = ((flagged_row && colflag[j]) ? inf1[j] : f1 * inf1[j]) - f2 * inf2[j];
+  } else if (flagged_row) {
+    for (int j = 0; j < n; ++j) a[j] = colflag[j] ? inf1[j] : f1 * inf1[j];
+  } else {
+    for (int j = 0; j < n; ++j) a[j] = f1 * inf1[j];
   }
+  const int diagonal = i - block_row + block_unknown;
+  if (diagonal >= 1 && diagonal <= n) a[diagonal - 1] += d;
   a[n] = s.rhs[i];
 }
 

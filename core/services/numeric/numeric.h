@@ -68,6 +68,17 @@ inline int num_term_count(double terms, int n) {
   return terms > 0.0 ? static_cast<int>(terms) : 0;
 }
 
+// |d| <= reach and |d| > reach, the same answers as std::abs(d) gives, the
+// root taken only where a component does not decide: |d| is at least the
+// size of either component, so one beyond the reach (the other a number)
+// puts d beyond it.
+inline bool num_side_beyond(PointDp d, double reach) {
+  const double x = std::fabs(d.real()), y = std::fabs(d.imag());
+  return (x > reach && !std::isnan(y)) || (y > reach && !std::isnan(x));
+}
+inline bool num_within(PointDp d, double reach) { return !num_side_beyond(d, reach) && std::abs(d) <= reach; }
+inline bool num_beyond(PointDp d, double reach) { return num_side_beyond(d, reach) || std::abs(d) > reach; }
+
 // ---------------------------------------------------------------------------
 // Line-element coordinates and small complex routines
 // ---------------------------------------------------------------------------
