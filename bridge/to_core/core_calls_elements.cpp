@@ -33,6 +33,13 @@ void core_linesink_write_model() { linesink_model_block(); }
 void core_varel_estimation_write_model() { varel_estimation_model_block(); }
 void core_mhead_write_model() { mhead_model_block(); }
 int core_varel_estimation_point_count() { return varel_estimation_point_count(); }
+int core_varel_estimation_varel_count() { return varel_estimation_varel_count(); }
+void core_varel_keep_estimation(std::span<const int> ranks) {
+  varel_keep_estimation_varels(ranks.data(), static_cast<int>(ranks.size()));
+}
+void core_varel_follow_polygons(std::span<const int> new_numbers) {
+  varel_follow_polygons(new_numbers.data(), static_cast<int>(new_numbers.size()));
+}
 int core_droot_count() { return droot_count(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
