@@ -264,7 +264,12 @@ void edit_each_family(const char* path) {
       // the polygons take in the order the data come (the desktop sends
       // them polygon by polygon, kind by kind): the filing is compared
       // through the counts, the data themselves value by value.
-      if (solution_state(name) || field == "aquitard: columns" || field == "aquitard: point_zone" ||
+      // So are the lists of entry numbers per layer or kind (a well of two
+      // layers in both lists under the number the order of the send gives
+      // it).
+      const bool numbers_list =
+          (field.size() >= 4 && field.compare(field.size() - 4, 4, "list") == 0) || field == "well: maq_first";
+      if (solution_state(name) || numbers_list || field == "aquitard: columns" || field == "aquitard: point_zone" ||
           field.rfind("aquitard: zone_", 0) == 0)
         continue;
       fields[field].push_back(value);
