@@ -88,6 +88,31 @@ class ReopenedModel : public ModelTest {
             strings};
   }
 
+  // Two layers at map coordinates in uniform flow, with a reference point
+  // in each.
+  static std::vector<std::string> TwoLayersInUniformFlow() {
+    return {"AQUI",
+            "LAYE 1",
+            "PERM 23.5",
+            "THIC 13.7",
+            "BASE 19.2",
+            "LAYE 2",
+            "PERM 4.6",
+            "THIC 32.1",
+            "BASE -16.6",
+            "LAYE 1",
+            "RETU",
+            "GIVE",
+            "UNIF 0.2 30",
+            "RETU",
+            "REFE",
+            "LAYE 1",
+            "497500 6000759 31.6",
+            "LAYE 2",
+            "497500 6000759 18.9",
+            "RETU"};
+  }
+
   static std::vector<float> Heads(const std::vector<Probe>& probes) {
     std::vector<float> heads;
     for (const Probe& p : probes) heads.push_back(field_head_sp(p.layer, position_in(PointDp(p.x, p.y))));
@@ -477,26 +502,7 @@ TEST_F(ReopenedModel, MeasuredHeadsAndTheZoneConstantsSwitchOpenAgain) {
 // with its layer and head (the solution file of the session is that of the
 // file, byte for byte), the same heads, nothing named as left out.
 TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
-  const std::vector<std::string> aquifer = {"AQUI",
-                                            "LAYE 1",
-                                            "PERM 23.5",
-                                            "THIC 13.7",
-                                            "BASE 19.2",
-                                            "LAYE 2",
-                                            "PERM 4.6",
-                                            "THIC 32.1",
-                                            "BASE -16.6",
-                                            "LAYE 1",
-                                            "RETU",
-                                            "GIVE",
-                                            "UNIF 0.2 30",
-                                            "RETU",
-                                            "REFE",
-                                            "LAYE 1",
-                                            "497500 6000759 31.6",
-                                            "LAYE 2",
-                                            "497500 6000759 18.9",
-                                            "RETU"};
+  const std::vector<std::string> aquifer = TwoLayersInUniformFlow();
   const std::vector<std::string> model = {
       "POLY", "INPU LEAKY_FIT", "501104 6000327", "500942 6000369", "500907 6000258", "501047 6000224", "RETURN",
       "POLY", "INPU RESIST_FIT", "502104 6000327", "501942 6000369", "501907 6000258", "502047 6000224", "RETURN",
@@ -772,26 +778,7 @@ TEST_F(ReopenedModel, DeletingAPolygonOrAVarelUnderAContourOfEstimationReachesTh
     std::string name;
     std::vector<std::string> lines;
   };
-  const std::vector<std::string> start = {"AQUI",
-                                          "LAYE 1",
-                                          "PERM 23.5",
-                                          "THIC 13.7",
-                                          "BASE 19.2",
-                                          "LAYE 2",
-                                          "PERM 4.6",
-                                          "THIC 32.1",
-                                          "BASE -16.6",
-                                          "LAYE 1",
-                                          "RETU",
-                                          "GIVE",
-                                          "UNIF 0.2 30",
-                                          "RETU",
-                                          "REFE",
-                                          "LAYE 1",
-                                          "497500 6000759 31.6",
-                                          "LAYE 2",
-                                          "497500 6000759 18.9",
-                                          "RETU"};
+  const std::vector<std::string> start = TwoLayersInUniformFlow();
   const auto polygon = [](const std::string& key, double dx) {
     const auto node = [dx](double x, double y) {
       std::ostringstream text;
