@@ -1,11 +1,14 @@
 // Calls into the core for the element families: line-sinks, given data, doublets, wells,
 // area elements, varels, well-area elements and density points.
+#include <algorithm>
+
 #include "aquifer/mheads.h"
 #include "arel/arel.h"
 #include "arel/arel_tables.h"
 #include "bridge/core_calls.h"
 #include "core_calls_adapt.h"
 #include "density/density.h"
+#include "density/density_table.h"
 #include "doublets/doublets.h"
 #include "droot/droot.h"
 #include "given/given.h"
@@ -33,6 +36,13 @@ void core_linesink_write_model() { linesink_model_block(); }
 void core_varel_estimation_write_model() { varel_estimation_model_block(); }
 void core_mhead_write_model() { mhead_model_block(); }
 int core_varel_estimation_point_count() { return varel_estimation_point_count(); }
+int core_varel_estimation_varel_count() { return varel_estimation_varel_count(); }
+void core_varel_keep_estimation(std::span<const int> ranks) {
+  varel_keep_estimation_varels(ranks.data(), static_cast<int>(ranks.size()));
+}
+void core_varel_follow_polygons(std::span<const int> new_numbers) {
+  varel_follow_polygons(new_numbers.data(), static_cast<int>(new_numbers.size()));
+}
 int core_droot_count() { return droot_count(); }
 void core_given_draw(int layer) { given_draw(layer); }
 int core_given_pond_count() { return given_pond_count(); }
@@ -204,7 +214,19 @@ void core_warel_reset() { warel_clear(); }
 bool core_vden_add_point(int layer, PointDp point, double density, double elevation, bool off) {
   return vden_add_point(layer, bridge_in_dp(point), density, elevation, off);
 }
-void core_vden_clear() { vden_clear(); }
+void core_vden_clear() {
+  // The desktop holds the density points alone: the layers' reference
+  // density, horizontal scale and additive constant that VARDENS set stay
+  // as they are when it sends its points again (the clear would take them
+  // back to their defaults, and an edit in the window would change the
+  // model's densities).
+  VdenTable& t = vden_table();
+  double kept[5][kVdenLayers];
+  double* const fields[5] = {t.ref_density, t.hscale, t.hscale_sq, t.delta, t.delta_sq};
+  for (int f = 0; f < 5; ++f) std::copy(fields[f], fields[f] + kVdenLayers, kept[f]);
+  vden_clear();
+  for (int f = 0; f < 5; ++f) std::copy(kept[f], kept[f] + kVdenLayers, fields[f]);
+}
 bool core_vden_get_point(int n, int& layer, PointDp& point, double& density, double& elevation, bool& off) {
   if (!vden_get_point(n, layer, point, density, elevation, off)) return false;
   bridge_out_dp(point);

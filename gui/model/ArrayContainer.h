@@ -657,6 +657,10 @@ class ArrayContainer_c {
   int32_t wellCounter = 0;
   WellLists headWells, givenWells, theissWells, multiWells;
   int32_t varelCounter = 0;
+  // The varels of the estimation contours that the core held when the
+  // desktop's varels (and their ranks, ML_c::estimated) last agreed with
+  // the core's; -1 while they may not.
+  int32_t estimationVarelsKnown = 0;
   VarelLists resVarels, leakyVarels, givenVarels, mresVarels, phreaticVarels;
   int32_t aquitardCounter = 0;
   AquitardLists resATs, headATs, leakyATs, mresATs, mheadATs;

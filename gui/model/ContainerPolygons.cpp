@@ -243,9 +243,26 @@ void ArrayContainer_c::PolygonsToTavro() {
   Values_c& values = ModelValues();
   if (!values.IsModified(kCategoryPolygon)) return;
   core_invalidate_solution();
+  // The numbers the polygons had in the core's store and take now, for the
+  // core's varel contours that stay whole across the send (those that
+  // parameter-estimation points fix): they follow their polygons, and go
+  // where their polygon went.  Numbers read or sent before a core command
+  // changed the store are not the store's.
+  const int before = core_bn_polygon_count();
+  const bool numbersKnown = core_polygon_geometry_layer() == 0;
+  std::vector<int> newNumbers(static_cast<std::size_t>(std::max(before, 0)), 0);
   core_bn_clear_polygons();
-  for (int i = 0; i < polygons.count; ++i)
-    if (!polygons.items[i]->IsArel()) polygons.items[i]->SendNodesToCore();
+  for (int i = 0; i < polygons.count; ++i) {
+    Polygon_c* polygon = polygons.items[i];
+    if (polygon->IsArel()) continue;
+    const int stored = core_bn_polygon_count();
+    polygon->SendNodesToCore();
+    const int number = core_bn_polygon_count() > stored ? core_bn_polygon_count() : 0;
+    if (polygon->coreNumber >= 1 && polygon->coreNumber <= before)
+      newNumbers[static_cast<std::size_t>(polygon->coreNumber) - 1] = number;
+    polygon->coreNumber = number;
+  }
+  if (numbersKnown) core_varel_follow_polygons(newNumbers);
   core_poly_update_extents();
   core_bn_set_layer(0);
   values.ClearModified(kCategoryPolygon);
@@ -271,6 +288,7 @@ void ArrayContainer_c::PolygonsFromTavro() {
     polygons.items[k - 1] = nullptr;
     if (polygon == nullptr) continue;
     polygon->ReadNodesFromCore(k);
+    polygon->coreNumber = k;
     const std::string read = polygon->Key();
     bool valid = ValidatePolygonKey(read, polygon, 0, nullptr);
     // A duplicate key is repaired: "_" appended while it fits, else put

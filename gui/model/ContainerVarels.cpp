@@ -168,8 +168,26 @@ void ArrayContainer_c::VarelsToTavro() {
   // The core's reset keeps the contours whose strengths parameter-estimation
   // points fix, which the desktop's varels have no room for (its varels on
   // them are the core's and are not sent): the varels sent take their
-  // numbers around them.
+  // numbers around them.  Of those contours' varels it keeps the ones the
+  // desktop still holds (a deleted one goes, in the core too), named by
+  // their ranks while the desktop's ranks are the core's.
+  std::vector<ML_c*> estimated;
+  for (VarelLists* lists : varelLists)
+    for (int i = 0; i < lists->all.count; ++i)
+      if (lists->all.items[i]->estimated > 0) estimated.push_back(lists->all.items[i]);
+  std::sort(estimated.begin(), estimated.end(),
+            [](const ML_c* a, const ML_c* b) { return a->estimated < b->estimated; });
+  const bool ranksKnown = estimationVarelsKnown >= 0 && core_varel_estimation_varel_count() == estimationVarelsKnown;
+  if (ranksKnown) {
+    std::vector<int> ranks;
+    for (const ML_c* varel : estimated) ranks.push_back(varel->estimated);
+    core_varel_keep_estimation(ranks);
+  }
   core_varel_reset();
+  // The ones kept are ranked 1, 2, ... in the same order.
+  if (ranksKnown)
+    for (std::size_t i = 0; i < estimated.size(); ++i) estimated[i]->estimated = static_cast<int32_t>(i) + 1;
+  estimationVarelsKnown = ranksKnown ? static_cast<int32_t>(estimated.size()) : -1;
   const bool kept = core_varel_resistance_count() + core_varel_leaky_count() + core_varel_estimation_point_count() > 0;
   bool sent = false;
   ForEachOrdinaryPolygon([&sent](Polygon_c* polygon, int number) {
@@ -232,6 +250,7 @@ void ArrayContainer_c::VarelsFromTavro() {
     lists.all.count = std::max(old, k.count);
     while (lists.all.count > k.count) DeleteVarel(lists, lists.all.items[lists.all.count - 1]);
   }
+  estimationVarelsKnown = core_varel_estimation_varel_count();
   ArelsFromTavro();
   for (Polygon_c* polygon : arelPolygons)
     if (polygons.Contains(polygon) && polygon->members.Used() == 0) DeletePolygon(polygon);

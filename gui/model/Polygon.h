@@ -213,6 +213,10 @@ class Polygon_c : public PolygonBase_c {
   bool CanLeaveArel(std::string* reason) const;
 
   InfArray<PolyElementStorage_c*> storages{10};
+  // The polygon's number in the core's store as last sent there or read
+  // from there (0: not there), by which the core's varel contours follow
+  // it when the polygons are sent again.
+  int32_t coreNumber = 0;
 
  private:
   // Node insertion after node `side` for a trial; undone by UndoInsert.

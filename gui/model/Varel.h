@@ -97,8 +97,9 @@ class ML_c : public PolyElement_c {
   int32_t switchedOff = 0;
   // 1 while the aquitard check holds the varel under edit.
   int32_t heldByCheck = 0;
-  // 1 for a varel of a contour whose strengths the core's
-  // parameter-estimation points fix: the core writes that contour.
+  // For a varel of a contour whose strengths the core's
+  // parameter-estimation points fix (the core writes that contour): its
+  // rank among the core's varels of such contours, 1, 2, ...; else 0.
   int32_t estimated = 0;
   bool WrittenByCore() const override { return estimated != 0; }
   bool SwitchedOffInFile() const override;

@@ -227,6 +227,19 @@ TEST_F(ArelInfluence, DegenerateQuadrilateralsAreRefusedThroughTheFrontEnd) {
   EXPECT_EQ(arel_count(), kArelCapacity);
 }
 
+// A given and a leaky element sent by the front end, which uses no
+// thickness for them, hold the thickness of 1 that AREL's entry gives
+// them: the desktop's send of a typed model leaves its tables as typed.
+TEST_F(ArelInfluence, TheKindsWithoutAThicknessHoldTheTypedOneWhenTheFrontEndSendsThem) {
+  ASSERT_TRUE(arel_add_element(kArelGiven, 1, 1, 1, {}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, 0, 0, 0, 0, 0, 0, 0, 2e-3,
+                               codes("").data()));
+  ASSERT_TRUE(arel_add_element(kArelLeaky, 1, 0, 1, {}, {20, 0}, {20, 10}, {30, 10}, {30, 0}, 0.3, 0, 40, 0, 0, 0, 0, 0,
+                               codes("").data()));
+  ASSERT_EQ(arel_count(), 2);
+  EXPECT_EQ(arel_tables().thickness[1], 1.0f);
+  EXPECT_EQ(arel_tables().thickness[2], 1.0f);
+}
+
 TEST_F(ArelInfluence, FrontEndRoundTrip) {
   const auto west = codes("[WEST]");
   ASSERT_TRUE(arel_add_element(kArelResistance, 1, 1, 1, {}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, 0, 2, 50, 0, 0, 7, 0, 0, west.data()));

@@ -455,6 +455,30 @@ TEST_F(BridgeTest, DensityModelLinesListTheLayersWithPointsWithTheDigitsOfTheirD
   t.accuracy = 0.005;
 }
 
+// The desktop sends its density points again after an edit: the layer's
+// reference density, horizontal scale and additive constant typed in
+// VARDENS stay (the desktop holds the points alone), and the points sent
+// take their relative densities from that reference.
+TEST_F(BridgeTest, DensityPointsSentAgainKeepTheLayersScalesAndReference) {
+  VdenTable& t = vden_table();
+  t.ref_density[0] = 1025.0;
+  t.hscale[0] = 50.0;
+  t.hscale_sq[0] = 2500.0;
+  t.delta[0] = 2.0;
+  t.delta_sq[0] = 4.0;
+  ASSERT_TRUE(core_vden_add_point(1, {0.0, 0.0}, 1030.0, -10.0, false));
+  core_vden_clear();
+  EXPECT_EQ(core_vden_point_count(), 0);
+  ASSERT_TRUE(core_vden_add_point(1, {0.0, 0.0}, 1030.0, -10.0, false));
+  EXPECT_EQ(t.ref_density[0], 1025.0);
+  EXPECT_EQ(t.hscale[0], 50.0);
+  EXPECT_EQ(t.hscale_sq[0], 2500.0);
+  EXPECT_EQ(t.delta[0], 2.0);
+  EXPECT_EQ(t.delta_sq[0], 4.0);
+  EXPECT_DOUBLE_EQ(t.relative[0], 5.0 / 1025.0);
+  core_reset();
+}
+
 // Two density points fitted through the entry: the fitted density meets
 // both points, and the model-file block names the layer.
 TEST_F(BridgeTest, DensityPointsFittedThroughTheEntryMeetTheirDensities) {

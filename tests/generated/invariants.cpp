@@ -3005,7 +3005,10 @@ std::vector<std::string> tables_left_out(const std::string& told) {
 
 // 14: the desktop program's model file of the final model, opened again
 // through the core: the heads of the final model, and every label as it
-// was typed (a blank inside a label written "_").
+// was typed (a blank inside a label written "_"); and an edit of one
+// element of each family in the desktop's element model, sent to the core,
+// undone and sent again, leaves the core's model as it was
+// (tavro-desktop-file's EDITS.txt).
 void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& fail) {
   const Case& c = r.c;
   const Options& o = r.o;
@@ -3030,7 +3033,7 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
     const int err = open("desktop.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (devnull >= 0) dup2(devnull, 1);
     if (err >= 0) dup2(err, 2);
-    execl(o.desktop.c_str(), o.desktop.c_str(), "model.cmd", "desktop.dat", static_cast<char*>(nullptr));
+    execl(o.desktop.c_str(), o.desktop.c_str(), "model.cmd", "desktop.dat", "edits.txt", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -3042,6 +3045,17 @@ void check_desktop(const MainRun& r, const OnceRun& once, std::vector<Failure>& 
                         std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")",
                     "desktop"});
   } else {
+    // One element of each family edited in the desktop's element model,
+    // sent to the core, undone and sent again, as the desktop sends the
+    // model after every edit: the core's tables hold as many entries of
+    // each kind while the edit stands, and every value of the solution
+    // file as before once it is undone.
+    std::istringstream edits(read_file(d14 + "/edits.txt"));
+    for (std::string line; std::getline(edits, line);)
+      if (line.rfind("count ", 0) == 0 || line.rfind("entry ", 0) == 0) {
+        fail.push_back({"14", "an edit in the desktop sent to the core leaves " + line, "edit"});
+        break;
+      }
     for (const Element& e : c.final_model.elements) {
       const std::string label = label_of(c.final_model, e);
       // The families whose entry lines carry the element's label.

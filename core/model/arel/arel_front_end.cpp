@@ -34,8 +34,10 @@ bool arel_add_element(int kind, int layer, int side, int boundary, PointDp contr
   e.corner[2] = narrow(c3);
   e.corner[3] = narrow(c4);
   e.porosity = static_cast<float>(porosity);
-  // Given and leaky elements use no thickness; the front end sends none.
-  e.thickness = kind == kArelResistance || kind == kArelMultiResistance ? static_cast<float>(thickness) : 0.0f;
+  // Given and leaky elements use no thickness; the front end sends none,
+  // and they hold the 1 that AREL's entry gives them, so that an element
+  // sent by the front end stands in the tables as the one typed.
+  e.thickness = kind == kArelResistance || kind == kArelMultiResistance ? static_cast<float>(thickness) : 1.0f;
   e.resistance = static_cast<float>(resistance);
   e.resistance2 = static_cast<float>(resistance2);
   e.sep_head = static_cast<float>(sep_head);

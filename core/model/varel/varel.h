@@ -37,7 +37,23 @@ void varel_clear();
 // order, and their varels too.  The contours and varels the front end then
 // sends take their numbers around them: sent in the order they were
 // entered, each stands again under the number it had, the kept ones too.
+// A contour is kept while its polygon is one the front end still holds
+// (varel_follow_polygons) and it keeps a varel the front end still holds
+// (varel_keep_estimation_varels) or an estimation point.
 void varel_clear_ordinary();
+// The front end sent its polygons again: polygon p of the store before is
+// polygon new_number[p - 1] now (1 <= p <= old_count; 0, or beyond
+// old_count, where it went).  Every contour follows its polygon; one whose
+// polygon went is dropped, with its varels and estimation points, by the
+// clear before the front end's varels (as the front end drops a polygon's
+// members with it).
+void varel_follow_polygons(const int* new_number, int old_count);
+// The front end's varels of the estimation contours, named for the next
+// varel_clear_ordinary by their ranks (1, 2, ... in varel order) among the
+// varels of those contours: the clear keeps only those named.
+void varel_keep_estimation_varels(const int* ranks, int n);
+// The number of varels on estimation contours (the ranks above run to it).
+int varel_estimation_varel_count();
 // The set-up of every derived table, the given strengths and sums, with
 // the core's work storage (the front end's, the solver's and CHECK's entry;
 // `equations` is not read: the capacity follows from the work array).

@@ -302,7 +302,9 @@ void fill_common(int v, int layer, int b, VarelElementView& out) {
   out.at_data = t.at_data_flag[v] ? 1 : 0;
   out.off = t.off_flag[v] ? 1 : 0;
   out.polygon = t.jmlbnptrcont[t.jmlcont[v]];
-  out.estimated = varel_on_estimation_contour(v) ? 1 : 0;
+  out.estimated = 0;
+  if (varel_on_estimation_contour(v))
+    for (int w = 1; w <= v; ++w) out.estimated += varel_on_estimation_contour(w) ? 1 : 0;
   label_to_codes(t.label[v], out.label);
   out.length = 16;
 }
@@ -674,15 +676,41 @@ void varel_place_sent_varel(int v, int kind, int layer, int b) {
 void varel_clear_ordinary() {
   if (par_write_refused(__func__)) return;
   VarelTables& t = vt();
+  const VarelState& state = vstate();
+  // The estimation contours whose polygon the front end still holds, and
+  // of their varels those it still holds (all while it named none): a
+  // contour stays while it keeps a varel or an estimation point.
+  const auto slot = [](int i) { return static_cast<std::size_t>(i); };
+  std::vector<char> candidate(slot(t.contour_total) + 1, 0), varel_kept(slot(t.count) + 1, 0);
+  std::vector<int> held(slot(t.contour_total) + 1, 0);
+  for (int q = 1; q <= t.contour_total; ++q) candidate[slot(q)] = estimation_contour(q) && !state.polygon_gone[q];
+  for (int v = 1, rank = 0; v <= t.count; ++v) {
+    const int q = t.jmlcont[v];
+    if (q < 1 || q > t.contour_total || !estimation_contour(q)) continue;
+    ++rank;
+    if (candidate[slot(q)] && (!state.keep_named || state.keep_rank[rank])) {
+      varel_kept[slot(v)] = 1;
+      ++held[slot(q)];
+    }
+  }
+  for (int i = 1; i <= t.pa_total; ++i)
+    if (const int q = t.jmlpacont[i]; q >= 1 && q <= t.contour_total) ++held[slot(q)];
   // What is kept, under the numbers it takes: the contours in their order,
-  // their varels in theirs, the points of those contours in theirs.
+  // their varels in theirs, the points of those contours in theirs.  A
+  // contour takes its sides and centre from its polygon as it stands now
+  // (the front end may have moved its nodes).
   std::vector<int> new_contour(static_cast<std::size_t>(t.contour_total) + 1, 0);
   std::vector<ContourRecord> contours;
   std::vector<int> contour_before;
   for (int q = 1; q <= t.contour_total; ++q)
-    if (estimation_contour(q)) {
+    if (candidate[slot(q)] && held[slot(q)] > 0) {
       contours.push_back(contour_record(q));
-      contours.back().constant = 0;  // the resistance and leaky kinds hold none
+      ContourRecord& kept_contour = contours.back();
+      kept_contour.constant = 0;  // the resistance and leaky kinds hold none
+      if (kept_contour.polygon >= 1 && kept_contour.polygon <= bn_polygon_count()) {
+        kept_contour.sides = bn_vertex_count(kept_contour.polygon);
+        kept_contour.centre = bn_vertex_average(kept_contour.polygon);
+      }
       new_contour[static_cast<std::size_t>(q)] = static_cast<int>(contours.size());
       contour_before.push_back(q - static_cast<int>(contours.size()));
     }
@@ -692,12 +720,12 @@ void varel_clear_ordinary() {
   int nodes = 0;
   for (int v = 1; v <= t.count; ++v) {
     const int q = t.jmlcont[v];
-    if (q < 1 || q > t.contour_total || new_contour[static_cast<std::size_t>(q)] == 0) continue;
+    if (q < 1 || q > t.contour_total || new_contour[static_cast<std::size_t>(q)] == 0 || !varel_kept[slot(v)]) continue;
     varels.push_back(varel_record(v));
     varels.back().contour = new_contour[static_cast<std::size_t>(q)];
     new_varel[static_cast<std::size_t>(v)] = static_cast<int>(varels.size());
     varel_before.push_back(v - static_cast<int>(varels.size()));
-    nodes += t.contour_sides[q] > 0 ? t.contour_sides[q] : bn_vertex_count(t.jmlbnptrcont[q]);
+    nodes += contours[slot(new_contour[slot(q)]) - 1].sides;
   }
   struct Listed {
     int kind, layer, b, v;
@@ -752,4 +780,36 @@ void varel_clear_ordinary() {
   for (int i = 1; i <= kept.varels; ++i) kept.varel_before[i] = varel_before[static_cast<std::size_t>(i) - 1];
   kept.sent_contours = kept.sent_varels = 0;
   varel_mark_changed();
+}
+
+void varel_follow_polygons(const int* new_number, int old_count) {
+  if (par_write_refused(__func__)) return;
+  VarelTables& t = vt();
+  VarelState& state = vstate();
+  const auto follow = [new_number, old_count](int p) { return p >= 1 && p <= old_count ? new_number[p - 1] : 0; };
+  for (int q = 1; q <= t.contour_total; ++q) {
+    if (state.polygon_gone[q]) continue;
+    if (const int n = follow(t.jmlbnptrcont[q]); n > 0)
+      t.jmlbnptrcont[q] = n;
+    else
+      state.polygon_gone[q] = true;
+  }
+  t.current_polygon = follow(t.current_polygon);
+  t.last_polygon = follow(t.last_polygon);
+}
+
+void varel_keep_estimation_varels(const int* ranks, int n) {
+  if (par_write_refused(__func__)) return;
+  VarelState& state = vstate();
+  for (bool& keep : state.keep_rank) keep = false;
+  for (int i = 0; i < n; ++i)
+    if (ranks[i] >= 1 && ranks[i] <= kVarelCapacity) state.keep_rank[ranks[i]] = true;
+  state.keep_named = true;
+}
+
+int varel_estimation_varel_count() {
+  const VarelTables& t = vt();
+  int n = 0;
+  for (int v = 1; v <= t.count; ++v) n += varel_on_estimation_contour(v) ? 1 : 0;
+  return n;
 }

@@ -75,6 +75,8 @@ void empty_tables(bool keep_flags) {
   s.storage_started = false;
   s.sums_from_file = false;
   s.kept.contours = s.kept.varels = 0;
+  for (bool& gone : s.polygon_gone) gone = false;
+  s.keep_named = false;
 }
 
 }  // namespace

@@ -230,6 +230,15 @@ struct VarelState {
     int sent_contours = 0;
     int sent_varels = 0;
   } kept;
+  // Since the front end last sent its polygons again: the contours whose
+  // polygon it no longer holds (varel_follow_polygons), which the clear
+  // before its varels drops with their varels and estimation points.
+  bool polygon_gone[kVarelContourCapacity + 1] = {};
+  // The varels of the estimation contours the front end still holds, by
+  // their rank among those varels (varel_keep_estimation_varels), for the
+  // clear before its varels; while `keep_named` is false it keeps them all.
+  bool keep_named = false;
+  bool keep_rank[kVarelCapacity + 1] = {};
 };
 
 VarelTables& vt();

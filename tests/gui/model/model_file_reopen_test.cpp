@@ -88,6 +88,31 @@ class ReopenedModel : public ModelTest {
             strings};
   }
 
+  // Two layers at map coordinates in uniform flow, with a reference point
+  // in each.
+  static std::vector<std::string> TwoLayersInUniformFlow() {
+    return {"AQUI",
+            "LAYE 1",
+            "PERM 23.5",
+            "THIC 13.7",
+            "BASE 19.2",
+            "LAYE 2",
+            "PERM 4.6",
+            "THIC 32.1",
+            "BASE -16.6",
+            "LAYE 1",
+            "RETU",
+            "GIVE",
+            "UNIF 0.2 30",
+            "RETU",
+            "REFE",
+            "LAYE 1",
+            "497500 6000759 31.6",
+            "LAYE 2",
+            "497500 6000759 18.9",
+            "RETU"};
+  }
+
   static std::vector<float> Heads(const std::vector<Probe>& probes) {
     std::vector<float> heads;
     for (const Probe& p : probes) heads.push_back(field_head_sp(p.layer, position_in(PointDp(p.x, p.y))));
@@ -477,26 +502,7 @@ TEST_F(ReopenedModel, MeasuredHeadsAndTheZoneConstantsSwitchOpenAgain) {
 // with its layer and head (the solution file of the session is that of the
 // file, byte for byte), the same heads, nothing named as left out.
 TEST_F(ReopenedModel, VarelsOfParameterEstimationOpenAgainWithTheirPoints) {
-  const std::vector<std::string> aquifer = {"AQUI",
-                                            "LAYE 1",
-                                            "PERM 23.5",
-                                            "THIC 13.7",
-                                            "BASE 19.2",
-                                            "LAYE 2",
-                                            "PERM 4.6",
-                                            "THIC 32.1",
-                                            "BASE -16.6",
-                                            "LAYE 1",
-                                            "RETU",
-                                            "GIVE",
-                                            "UNIF 0.2 30",
-                                            "RETU",
-                                            "REFE",
-                                            "LAYE 1",
-                                            "497500 6000759 31.6",
-                                            "LAYE 2",
-                                            "497500 6000759 18.9",
-                                            "RETU"};
+  const std::vector<std::string> aquifer = TwoLayersInUniformFlow();
   const std::vector<std::string> model = {
       "POLY", "INPU LEAKY_FIT", "501104 6000327", "500942 6000369", "500907 6000258", "501047 6000224", "RETURN",
       "POLY", "INPU RESIST_FIT", "502104 6000327", "501942 6000369", "501907 6000258", "502047 6000224", "RETURN",
@@ -752,6 +758,154 @@ TEST_F(ReopenedModel, EditingAnOrdinaryVarelKeepsTheContoursOfEstimationWithoutA
   }
   std::filesystem::remove("before.sol");
   std::filesystem::remove("after.sol");
+}
+
+// Deleting, in the desktop, a polygon or a varel that the contours fixed
+// by parameter-estimation points (which the core keeps whole when the
+// desktop sends its varels again) name or hold: the core's model is the
+// model typed without what was deleted.  An ordinary polygon before those
+// contours goes (the later polygons take its number: the contours follow
+// their own polygons); the polygon of an estimation contour goes, the
+// contour with it, its varels and its points; a contour of points alone
+// goes with its polygon; one varel of an estimation contour goes and the
+// contour keeps its others and its points.  After each: the same tables,
+// estimation points and heads as the typed model without what went, and
+// the desktop's saved file opened again gives them too.  (Once the
+// contours kept the polygon numbers they had, standing on the polygon
+// after theirs, and a deleted varel of theirs stayed in the core.)
+TEST_F(ReopenedModel, DeletingAPolygonOrAVarelUnderAContourOfEstimationReachesTheCore) {
+  struct Block {
+    std::string name;
+    std::vector<std::string> lines;
+  };
+  const std::vector<std::string> start = TwoLayersInUniformFlow();
+  const auto polygon = [](const std::string& key, double dx) {
+    const auto node = [dx](double x, double y) {
+      std::ostringstream text;
+      text.precision(10);
+      text << x + dx << " " << y;
+      return text.str();
+    };
+    return std::vector<std::string>{"POLY",
+                                    "INPU " + key,
+                                    node(500104, 6000327),
+                                    node(499942, 6000369),
+                                    node(499907, 6000258),
+                                    node(500047, 6000224),
+                                    "RETURN"};
+  };
+  // The blocks in their order: each polygon, then the varels on it.
+  const std::vector<Block> blocks = {
+      {"polygon A", polygon("ORDINARY_A", 0)},
+      {"polygon B", polygon("LEAKY_FIT", 1000)},
+      {"polygon C", polygon("ORDINARY_C", 2000)},
+      {"polygon D", polygon("POINTS_ONLY", 3000)},
+      {"varels A",
+       {"VARE", "LAYE 1", "POLY ORDINARY_A", "RESI", "499980 6000310 30.2 40 [first]", "500000 6000290 30.1 35",
+        "RETU"}},
+      {"varels B",
+       {"VARE", "LAYE 1", "PARE ON", "POLY LEAKY_FIT", "LEAK", "500980.25 6000310.5 [leak_a]", "501000 6000290",
+        "500960 6000320", "EXTR ON", "LAYE 1", "500985.5 6000305.25 31.05", "501005 6000280 30.95",
+        "500955 6000330 31.2", "PARE OFF", "LAYE 1", "RETU"}},
+      {"varels C",
+       {"VARE", "LAYE 1", "POLY ORDINARY_C", "RESI", "501980 6000310 30.4 25 [second]", "502000 6000290 30.3 20",
+        "RETU"}},
+      {"varels D",
+       {"VARE", "LAYE 1", "PARE ON", "POLY POINTS_ONLY", "LEAK", "EXTR ON", "LAYE 2", "503000 6000300 18.95",
+        "PARE OFF", "LAYE 1", "RETU"}},
+  };
+  const std::vector<Probe> probes = {{1, 499990.0, 6000300.0}, {1, 500990.0, 6000300.0}, {2, 500990.0, 6000300.0},
+                                     {1, 501990.0, 6000300.0}, {2, 502990.0, 6000300.0}, {1, 499500.0, 6000500.0}};
+  // The model typed without the blocks named (and a line of one block
+  // left out).
+  const auto typed = [&](const std::vector<std::string>& without, const std::string& line_left_out) {
+    std::vector<std::string> lines = start;
+    for (const Block& block : blocks) {
+      if (std::find(without.begin(), without.end(), block.name) != without.end()) continue;
+      for (const std::string& line : block.lines)
+        if (line != line_left_out) lines.push_back(line);
+    }
+    return lines;
+  };
+  struct Case {
+    const char* what;
+    const char* polygon;  // the polygon deleted, or the varel's label
+    const char* varel;
+    std::vector<std::string> without;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"the ordinary polygon before the contours", "ORDINARY_A", nullptr, {"polygon A", "varels A"}, ""},
+      {"the polygon of an estimation contour", "LEAKY_FIT", nullptr, {"polygon B", "varels B"}, ""},
+      {"the polygon of a contour of points alone", "POINTS_ONLY", nullptr, {"polygon D", "varels D"}, ""},
+      // (A blank of a label is typed "_".)
+      {"a varel of an estimation contour", nullptr, "leak a", {}, "500980.25 6000310.5 [leak_a]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The model typed without what the desktop deletes.
+    std::vector<std::string> reference = typed(c.without, c.line);
+    reference.insert(reference.end(), {"SOLV", "SWITCH", "END"});
+    Write(reference, dir / "reference.cmd");
+    std::vector<std::string> whole = typed({}, "");
+    whole.insert(whole.end(), {"SOLV", "SWITCH", "END"});
+    Write(whole, dir / "whole.cmd");
+    Write({"SOLV", "SWITCH", "END"}, dir / "solve.cmd");
+    const std::filesystem::path saved = dir / "after delete.dat";
+    std::vector<float> expected, edited, reopened;
+    std::vector<int> expectedCounts, editedCounts, reopenedCounts;
+    int expectedPoints = -1, editedPoints = -2, reopenedPoints = -3;
+    std::string shown, wholeShown;
+    InView([&](TavroView& view) {
+      core_reset();
+      RunFile(view, dir / "reference.cmd");
+      expected = Heads(probes);
+      expectedCounts = Counts();
+      expectedPoints = core_varel_estimation_point_count();
+      core_reset();
+      wholeShown = RunFile(view, dir / "whole.cmd");
+      Container().FromTavro(true);
+      // The delete, as "Delete Selected" makes it, and the transfer after.
+      if (c.polygon != nullptr) {
+        Polygon_c* deleted = nullptr;
+        for (int i = 0; i < Container().polygons.count; ++i)
+          if (std::string(Container().polygons.items[i]->Key()) == c.polygon) deleted = Container().polygons.items[i];
+        ASSERT_NE(deleted, nullptr);
+        Container().DeletePolygon(deleted);
+      } else {
+        ML_c* deleted = nullptr;
+        for (int i = 0; i < Container().leakyVarels.all.count; ++i)
+          if (Container().leakyVarels.all.items[i]->Label() == c.varel) deleted = Container().leakyVarels.all.items[i];
+        ASSERT_NE(deleted, nullptr);
+        EXPECT_NE(deleted->estimated, 0);
+        Container().DeleteVarel(Container().leakyVarels, deleted);
+      }
+      shown += Output([&] { shown += Messages([&] { Container().ToTavro(); }); });
+      RunFile(view, dir / "solve.cmd");
+      edited = Heads(probes);
+      editedCounts = Counts();
+      editedPoints = core_varel_estimation_point_count();
+      Output([&] { EXPECT_TRUE(Container().WriteModelFile(saved.string(), "after delete.dat")); });
+      core_reset();
+      RunFile(view, saved);
+      RunFile(view, dir / "solve.cmd");
+      reopened = Heads(probes);
+      reopenedCounts = Counts();
+      reopenedPoints = core_varel_estimation_point_count();
+    });
+    EXPECT_EQ(RefusalLines(wholeShown), "") << wholeShown;
+    EXPECT_EQ(ErrorLines(shown), "") << shown;
+    EXPECT_EQ(editedCounts, expectedCounts);
+    EXPECT_EQ(editedPoints, expectedPoints);
+    EXPECT_EQ(reopenedCounts, expectedCounts);
+    EXPECT_EQ(reopenedPoints, expectedPoints);
+    ASSERT_EQ(edited.size(), expected.size());
+    ASSERT_EQ(reopened.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_NEAR(edited[i], expected[i], 1e-5 * std::max(1.0f, std::abs(expected[i]))) << "probe " << i;
+      EXPECT_NEAR(reopened[i], expected[i], 1e-5 * std::max(1.0f, std::abs(expected[i]))) << "probe " << i;
+    }
+  }
 }
 
 // The settings of each module changed after its elements were entered:

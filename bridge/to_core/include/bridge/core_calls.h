@@ -423,6 +423,20 @@ int core_varel_storage_series_count();
 // core holds.
 void core_varel_estimation_write_model();
 int core_varel_estimation_point_count();
+// The varels on those contours (VarelElementView::estimated ranks them 1
+// .. this count in the core's order).
+int core_varel_estimation_varel_count();
+// Before core_varel_reset: the varels of those contours that the front end
+// still holds, by their ranks; the reset keeps only these (and a contour
+// while it keeps a varel or an estimation point).  Without this call the
+// reset keeps them all.
+void core_varel_keep_estimation(std::span<const int> ranks);
+// After the front end sent its polygons again (core_bn_clear_polygons and
+// one core_bn_add_polygon each): polygon k of the store before the send
+// is polygon new_numbers[k - 1] now, 0 where the front end deleted it.
+// The varel contours the reset keeps follow their polygons; those on a
+// deleted polygon go with it, their varels and estimation points too.
+void core_varel_follow_polygons(std::span<const int> new_numbers);
 // The AQUIFER module's measured heads and its SOLV switch (when off),
 // written by the core into the model file.
 void core_mhead_write_model();

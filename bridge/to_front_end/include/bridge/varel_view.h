@@ -22,7 +22,9 @@ struct VarelElementView {
   double porosity = 0.0;
   double strength = 0.0;
   int polygon = 0;
-  int estimated = 0;  // on a contour whose strengths estimation points fix
+  // On a contour whose strengths estimation points fix: its rank among the
+  // varels of those contours (1, 2, ... in the core's order); else 0.
+  int estimated = 0;
   int32_t label[16] = {};
   int length = 16;
 };
