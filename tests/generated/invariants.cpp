@@ -2264,6 +2264,7 @@ struct ZoneSideHeads {
   bool found = false;
   double range[kMaxLayers + 1] = {};
   double step[kMaxLayers + 1] = {};
+  double level[kMaxLayers + 1] = {};  // the largest head's size, whose print the steps carry
   bool zones[kMaxLayers + 1] = {};
 };
 
@@ -2313,6 +2314,7 @@ ZoneSideHeads zone_side_heads(const MainRun& r) {
     const int l = layer_of[i];
     low[l] = std::min(low[l], heads[i].v[0]);
     high[l] = std::max(high[l], heads[i].v[0]);
+    out.level[l] = std::max(out.level[l], std::fabs(heads[i].v[0]));
     if (i % 2 == 1) out.step[l] = std::max(out.step[l], std::fabs(heads[i].v[0] - heads[i - 1].v[0]));
   }
   for (int l = 1; l <= kMaxLayers; ++l)
@@ -2336,7 +2338,11 @@ bool zone_map_at_its_limit(const ZoneMapLimit& limit, const DoubletReport& repor
   if (report.largest > limit.share_largest * scale || report.mean > limit.share_mean * scale) return false;
   for (int l = 1; l <= kMaxLayers; ++l) {
     if (!heads.zones[l] || heads.range[l] <= 10.0 * kPrint * std::max(scale, 1.0)) continue;
-    if (heads.step[l] > limit.share_largest * heads.range[l]) return false;
+    // Beside the print of the two heads the step is the difference of
+    // (seed 73001467: a layer whose heads of -41 m vary by 2 cm along its
+    // sides, a step of 4e-4 m where the corners leave 3.9e-4 m and the
+    // print 4.9e-4 m).
+    if (heads.step[l] > limit.share_largest * heads.range[l] + 2.0 * kPrint * heads.level[l]) return false;
   }
   return true;
 }
