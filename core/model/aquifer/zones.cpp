@@ -844,7 +844,8 @@ class Fingerprint {
 
 }  // namespace
 
-// The places where line elements cut the zone sides of each layer.
+// The places where line elements, walls among them, cut the zone sides of
+// each layer.
 uint64_t zone_cuts_fingerprint() {
   const AquiferStore& s = aq();
   Fingerprint f;
@@ -856,6 +857,14 @@ uint64_t zone_cuts_fingerprint() {
     const int n = zone_cut_points(layer, cut_points.data(), kZoneCutCapacity, full);
     f.add(n);
     for (int k = 0; k < n; ++k) f.add(cut_points[k]);
+  }
+  // The walls that cut zone sides: a wall entered, moved or taken away
+  // moves the places where the sides are cut as a line-sink does, and the
+  // zones stay as they were.
+  for (int layer = 1; layer <= s.layers; ++layer) {
+    PointDp cuts[kWallZoneCutsCapacity];
+    const int n_cuts = wall_zone_cuts(layer, cuts);
+    for (int k = 0; k < 2 * n_cuts; ++k) f.add(cuts[k]);
   }
   return f.value();
 }
@@ -910,13 +919,7 @@ uint64_t zone_fingerprint(bool automatic, int order, int overspecification, uint
     f.add(s.entry_value[e]);
     add_polygon(f, s.zone_polygon[s.entry_zone[e]]);
   }
-  // The walls that cut zone sides.
-  for (int layer = 1; layer <= s.layers; ++layer) {
-    PointDp cuts[kWallZoneCutsCapacity];
-    const int n_cuts = wall_zone_cuts(layer, cuts);
-    for (int k = 0; k < 2 * n_cuts; ++k) f.add(cuts[k]);
-  }
-  // The places where line elements cut zone sides.
+  // The places where line elements and walls cut zone sides.
   f.add(cuts_fingerprint);
   for (int z = 1; z <= s.zone_count; ++z) {
     if (earlier_zone_on_polygon(s, z)) continue;
