@@ -1345,7 +1345,7 @@ struct OnceRun {
 // the element stands in none of its tables: a curvilinear string whose
 // conditions its TIP elements cannot meet, an entry void or discarded, a
 // point that coincides with another, a key that is taken, an element
-// that waits for data it needs first.
+// that waits for data it needs first, a table full.
 bool refuses_entry(const std::string& line) {
   static const char* const kRefusals[] = {
       "CANNOT BE SPECIFIED ALONG TIP ELEMENTS",
@@ -1362,6 +1362,8 @@ bool refuses_entry(const std::string& line) {
       "NOT FITTED",
       "PRIOR TO ENTERING",
       "MUST BE SPECIFIED PRIOR TO THIS COMMAND",
+      "EXCEEDED",
+      "IS REACHED",
   };
   if (line.find("+++") == std::string::npos) return false;
   for (const char* r : kRefusals)
