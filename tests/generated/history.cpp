@@ -408,9 +408,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
         if (m.whole && static_cast<int>(op.a) != before) zones_rebuilt(m);
-        // Without a zone there are no zone doublets to make anew.
-        changes_none = std::none_of(m.elements.begin(), m.elements.end(),
-                                    [](const Element& e) { return e.kind == Kind::zone; });
+        // Without a zone there are no zone doublets to make anew, and the
+        // value in force given again makes none (seed 71001525: ORDE 6
+        // typed while the order was the start's 6, after the
+        // overspecification changed, leaves a grid made before current).
+        changes_none =
+            static_cast<int>(op.a) == before ||
+            std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) { return e.kind == Kind::zone; });
         break;
       }
       case Op::superblock:
