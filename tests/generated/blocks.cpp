@@ -671,6 +671,17 @@ double error_column_of(const std::vector<std::string>& w, size_t k) {
   return std::fabs(e - std::fabs(a - b)) <= print ? size : 0.0;
 }
 
+// A column of a relative error in per cent ("FLUX= 2.11889E-01 RELATIVE
+// ERROR (IN %) = 3.44376E-01"): the last change of an integration over the
+// result it follows, so that its rounding is that of the two sums it is
+// the difference of, each to the other run's within the result's own
+// tolerance, not its own digits (seed 71000535: a flux equal to its print,
+// its error 3.44376E-01 against 3.44393E-01 in the model solved anew, 1.7e-7
+// of the flux).
+bool percent_error_column(const std::vector<std::string>& w, size_t k) {
+  return k >= 2 && w[k - 1] == "=" && w[k - 2] == "%)";
+}
+
 }  // namespace
 
 std::vector<LineOutput> block_output(const std::string& out, const Block& b) {
@@ -755,6 +766,8 @@ bool same_result(const LineOutput& a, const LineOutput& b, double rel, double ab
       else if (!nu) same = wx[k] == wy[k];
       else if (const double of = error_column_of(wx, k); of > 0.0 && error_column_of(wy, k) > 0.0)
         same = std::fabs(u - v) <= rel * of + bound;
+      else if (percent_error_column(wx, k) && percent_error_column(wy, k))
+        same = std::fabs(u - v) <= 2.0 * 100.0 * rel + bound;
       else
         same = std::fabs(u - v) <= rel * std::max(std::fabs(u), std::fabs(v)) + bound;
     }

@@ -1508,8 +1508,12 @@ struct Gen {
         op.element = e;
         op.group = group;
         e.typed_dof = 0;
-        cur.elements.push_back(e);
-        cur.elements.insert(cur.elements.end(), group.begin(), group.end());
+        // The generator's view holds what the core takes: a string it
+        // refuses at entry is never moved, edited or deleted.
+        if (!curvi_refused_at_entry(e)) {
+          cur.elements.push_back(e);
+          cur.elements.insert(cur.elements.end(), group.begin(), group.end());
+        }
       } else if (r < 30) {
         Element* e = changeable(cur, true);
         if (!e) continue;
@@ -1744,7 +1748,15 @@ Case generate(uint64_t seed) {
   }
   for (int k = 0; k < first; ++k) {
     Element e;
-    if (g.element(m, e)) {
+    // A string the core refuses at entry stands in no model: it is typed
+    // after the first model, and refused there.
+    if (!g.element(m, e)) continue;
+    if (curvi_refused_at_entry(e)) {
+      Op op;
+      op.type = Op::add;
+      op.element = e;
+      c.ops.push_back(op);
+    } else {
       e.key = e.key.empty() ? "" : "K" + std::to_string(e.id) + "V" + std::to_string(++m.polygon_version);
       m.elements.push_back(e);
       m.elements.insert(m.elements.end(), g.group.begin(), g.group.end());
@@ -1767,7 +1779,7 @@ Case generate(uint64_t seed) {
       if (!g.element(cur, e)) continue;
       op.type = Op::add;
       op.element = e;
-      cur.elements.push_back(e);
+      if (!curvi_refused_at_entry(e)) cur.elements.push_back(e);
     } else if (r < 38 && !cur.elements.empty()) {
       Element& e = cur.elements[rng.pick(static_cast<int>(cur.elements.size()))];
       op.type = Op::move;

@@ -241,6 +241,18 @@ bool gives_up_expansions(const Op& op) {
   }
 }
 
+// The lines of a curvilinear string's entry in the CURVILINEAR module
+// (from its STRI line to its RETURN), between the marks of lines the core
+// refuses with its reason.
+void mark_refused_string(const Element& e, std::vector<std::string>& out) {
+  const auto from = std::find(out.begin(), out.end(), "STRI " + curvi_key(e));
+  const auto to = std::find(from, out.end(), "RETURN");
+  if (to == out.end()) return;
+  const auto first = from - out.begin(), last = to - out.begin();
+  out.insert(out.begin() + last + 1, "; end refused");
+  out.insert(out.begin() + first, "; refused");
+}
+
 }  // namespace
 
 History replay(const Model& initial, const std::vector<Op>& ops) {
@@ -308,8 +320,18 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         // A doublet takes the order and control points in force at its
         // entry: the final model enters it after the same settings.
         if (e.kind == Kind::doublet_manual) e.pre = doublet_entry_settings(m);
-        changes_none = curvi_refused_at_entry(e) ||
-                       (e.kind == Kind::mhead_group && grid_kind != "MHEA" && grid_kind != "ERHE");
+        // A string the core refuses at entry stands in no model: its
+        // geometry is typed, its entry is refused with its reason (the
+        // core's answer, which invariant 0 holds it to), and the model
+        // holds what the core took, so that no probe, invariant or later
+        // entry counts it.
+        if (curvi_refused_at_entry(e)) {
+          mark_refused_string(e, out);
+          m.loose_strings.push_back(e);
+          changes_none = true;
+          break;
+        }
+        changes_none = e.kind == Kind::mhead_group && grid_kind != "MHEA" && grid_kind != "ERHE";
         m.elements.push_back(e);
         m.elements.insert(m.elements.end(), op.group.begin(), op.group.end());
         if (touches_zones(m, e.kind)) zones_rebuilt(m);
@@ -386,9 +408,13 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
         else m.aquifer_overspec = static_cast<int>(op.a);
         out = {"AQUI", (op.number == 0 ? "ORDE " : "OVER ") + std::to_string(static_cast<int>(op.a)), "RETU"};
         if (m.whole && static_cast<int>(op.a) != before) zones_rebuilt(m);
-        // Without a zone there are no zone doublets to make anew.
-        changes_none = std::none_of(m.elements.begin(), m.elements.end(),
-                                    [](const Element& e) { return e.kind == Kind::zone; });
+        // Without a zone there are no zone doublets to make anew, and the
+        // value in force given again makes none (seed 71001525: ORDE 6
+        // typed while the order was the start's 6, after the
+        // overspecification changed, leaves a grid made before current).
+        changes_none =
+            static_cast<int>(op.a) == before ||
+            std::none_of(m.elements.begin(), m.elements.end(), [](const Element& e) { return e.kind == Kind::zone; });
         break;
       }
       case Op::superblock:
@@ -624,6 +650,7 @@ History replay(const Model& initial, const std::vector<Op>& ops) {
                                         }),
                          m.elements.end());
         m.settings.erase(command_word(op.kind));
+        if (module_word(op.kind) == "STRING") m.loose_strings.clear();
         break;
       }
       case Op::retype: {

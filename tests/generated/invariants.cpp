@@ -1346,6 +1346,36 @@ struct OnceRun {
   bool open = false;
 };
 
+// Whether a line of the core's output refuses an element's entry, so that
+// the element stands in none of its tables: a curvilinear string whose
+// conditions its TIP elements cannot meet, an entry void or discarded, a
+// point that coincides with another, a key that is taken, an element
+// that waits for data it needs first, a table full.
+bool refuses_entry(const std::string& line) {
+  static const char* const kRefusals[] = {
+      "CANNOT BE SPECIFIED ALONG TIP ELEMENTS",
+      "CANNOT BE CARRIED BY A TIP ELEMENT",
+      "A TIP MUST LIE AT AN OPEN END",
+      "ENTRY VOID",
+      "ENTRY IS VOID",
+      "ELEMENT DISCARDED",
+      "NOT ENTERED",
+      "IS A DUPLICATE",
+      "COINCIDES WITH",
+      "PLEASE RE-ENTER",
+      "CANNOT BE SET UP",
+      "NOT FITTED",
+      "PRIOR TO ENTERING",
+      "MUST BE SPECIFIED PRIOR TO THIS COMMAND",
+      "EXCEEDED",
+      "IS REACHED",
+  };
+  if (line.find("+++") == std::string::npos) return false;
+  for (const char* r : kRefusals)
+    if (line.find(r) != std::string::npos) return true;
+  return false;
+}
+
 // A generated file is valid: no line of it is refused as illegal or too
 // long, and no element of it is left out ("ELEMENT DATA NOT STORED": a
 // capacity or a limit of its kind).  (A refusal of a valid line is a
@@ -1421,6 +1451,13 @@ void check_refusals(const MainRun& r, std::vector<Failure>& fail) {
         line.find("HAS BEEN IGNORED") != std::string::npos ||
         line.find("ELEMENT DATA NOT STORED") != std::string::npos) {
       fail.push_back({"0", "the main run refused a line: " + line});
+      break;
+    }
+    // An entry the core refuses stands in none of its tables; the model
+    // the probes and the other runs are made of holds it only where the
+    // core took it.
+    if (refuses_entry(line)) {
+      fail.push_back({"0", "the main run refused an element the model holds: " + line});
       break;
     }
   }

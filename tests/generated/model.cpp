@@ -578,6 +578,27 @@ void whole_family_lines(const Model& m, Kind kind, const std::vector<const Eleme
 // The lines that enter the elements of one family (all layers), in the
 // order of the model's table, from the main menu back to it.  An empty
 // family writes nothing.
+// The geometry strings of curvilinear strings, in the STRING module.
+void string_geometry_lines(const Model& m, const std::vector<const Element*>& list, std::vector<std::string>& out) {
+  out.push_back("STRING");
+  for (const Element* e : list) {
+    out.push_back("INPU " + curvi_key(*e));
+    const int n = curvi_element_count(*e);
+    out.push_back("TIP");
+    out.push_back(xy(m, e->pts[0]));
+    out.push_back(xy(m, e->pts[1]));
+    for (int k = 1; k + 1 < n; ++k) {
+      out.push_back("CU");
+      out.push_back(xy(m, curvi_middle(*e, k)));
+      out.push_back(xy(m, e->pts[static_cast<size_t>(k) + 1]));
+    }
+    out.push_back("TIP");
+    out.push_back(xy(m, e->pts.back()));
+    out.push_back("RETURN");
+  }
+  out.push_back("RETU");
+}
+
 void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
   std::vector<const Element*> list;
   for (const Element& e : m.elements)
@@ -718,23 +739,7 @@ void family_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
       // The geometry strings, then the walls on them, each in its layer:
       // DOF sets its elements' orders but where ELEMENT gives another
       // (with the module's overspecification, 2).
-      out.push_back("STRING");
-      for (const Element* e : list) {
-        out.push_back("INPU " + curvi_key(*e));
-        const int n = curvi_element_count(*e);
-        out.push_back("TIP");
-        out.push_back(xy(m, e->pts[0]));
-        out.push_back(xy(m, e->pts[1]));
-        for (int k = 1; k + 1 < n; ++k) {
-          out.push_back("CU");
-          out.push_back(xy(m, curvi_middle(*e, k)));
-          out.push_back(xy(m, e->pts[static_cast<size_t>(k) + 1]));
-        }
-        out.push_back("TIP");
-        out.push_back(xy(m, e->pts.back()));
-        out.push_back("RETURN");
-      }
-      out.push_back("RETU");
+      string_geometry_lines(m, list, out);
       out.push_back("CURE");
       bool own_overspec = false;
       for (const Element* e : list) {
@@ -953,6 +958,13 @@ void module_lines(const Model& m, Kind kind, std::vector<std::string>& out) {
     group.elements.push_back(e);
   }
   if (!group.elements.empty()) family_lines(group, group.elements.back().kind, out);
+  // The geometry the STRING module holds of the strings whose entry the
+  // core refused.
+  if (module_word(kind) == "STRING" && !m.loose_strings.empty()) {
+    std::vector<const Element*> loose;
+    for (const Element& e : m.loose_strings) loose.push_back(&e);
+    string_geometry_lines(m, loose, out);
+  }
 }
 
 // The settings of the modules, each module's lines in a block of its

@@ -254,6 +254,11 @@ struct Model {
   // 130334: 0.2362 against 0.2378 at TERM 6).
   bool ls_far_reset = false;
   std::vector<Element> elements;
+  // Curvilinear strings whose entry the core refused (curvi_refused_at_entry):
+  // the STRING module holds their geometry, and no element stands on it.
+  // They are typed with the module's elements (module_lines) and go with
+  // its reset; no probe or invariant counts them.
+  std::vector<Element> loose_strings;
   // From kWholeSeedsFrom on: the model's time (TIME), and the settings of
   // the modules the history gave that the model keeps, each module's lines
   // in order: they are given again when the model is entered once and after
