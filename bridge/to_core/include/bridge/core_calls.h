@@ -499,9 +499,9 @@ int core_varel_max_points();
 int core_varel_mres_count();
 // Empties the varel tables before the front end sends them again (the VARE
 // settings stay), all but the contours whose strengths parameter-estimation
-// points fix, which the front end's varels have no room for: those stay
-// whole, and the varels sent again take their numbers around them
-// (varel_clear_ordinary).
+// points fix and the storage contours (VARE STOR), which the front end's
+// varels have no room for: those stay whole, and the varels sent again take
+// their numbers around them (varel_clear_ordinary).
 void core_varel_reset();
 int core_varel_resistance_count();
 // values(k) = k z for k = 1..n, d = 2 Re z; returns 2.
