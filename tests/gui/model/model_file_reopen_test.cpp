@@ -21,6 +21,8 @@
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/MLStorage.h"
 #include "gui/model/Varel.h"
+#include "gui/model/Warel.h"
+#include "gui/model/Well.h"
 #include "model_fixture.h"
 #include "positions/model_origin.h"
 
@@ -1030,6 +1032,32 @@ TEST_F(ReopenedModel, EditingAnOrdinaryVarelKeepsTheStorageVarels) {
     plain->MarkChanged();
   });
   EXPECT_EQ(core_varel_storage_series_count(), 3);
+}
+
+// Well-area elements typed in the WARE module at places where the desktop
+// has no well, which it does not hold (its Save names them left out): an
+// edit of a well in the desktop, and back, leaves the core's model as it
+// was.  The core's reset before the desktop's send of its well-area
+// elements keeps the systems the desktop does not hold, in their order.
+// (Once the send dropped them from the core.)
+TEST_F(ReopenedModel, EditingAWellKeepsTheWellAreaElementsTypedWhereTheDesktopHasNoWell) {
+  std::vector<std::string> model = Quadrangle("AREA", 0);
+  model.insert(model.end(), {"WELL", "LAYE 1", "GIVE", "499500 6000500 25 0.2 [plain]", "RETU"});
+  model.insert(model.end(), {"WARE", "LAYE 1", "POLY AREA"});
+  for (const char* well : {"499990 6000280 60 0.25 [typed a]", "500030 6000260 30 0.2"}) {
+    const std::vector<std::string> lines = {"WELL", well, "RESI 100", "BOUN 1", "RESI 200", "BOUN 2", "RETU"};
+    model.insert(model.end(), lines.begin(), lines.end());
+  }
+  model.push_back("RETU");
+  double strength = 0.0;
+  ExpectAnEditAndBackToKeepTheCoresModel(model, [&strength](bool back) {
+    ASSERT_EQ(Container().givenWells.all.count, 1);
+    auto* plain = static_cast<GivenWell_c*>(Container().givenWells.all.items[0]);
+    if (!back) strength = plain->strength;
+    plain->SetStrength(back ? strength : 2.0 * strength);
+    plain->MarkChanged();
+  });
+  EXPECT_EQ(core_warel_count(), 2);
 }
 
 // The settings of each module changed after its elements were entered:
