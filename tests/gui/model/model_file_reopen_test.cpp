@@ -844,27 +844,12 @@ TEST_F(ReopenedModel, DeletingAPolygonOrAVarelUnderAContourOfEstimationReachesTh
     std::vector<std::string> lines;
   };
   const std::vector<std::string> start = TwoLayersInUniformFlow();
-  const auto polygon = [](const std::string& key, double dx) {
-    const auto node = [dx](double x, double y) {
-      std::ostringstream text;
-      text.precision(10);
-      text << x + dx << " " << y;
-      return text.str();
-    };
-    return std::vector<std::string>{"POLY",
-                                    "INPU " + key,
-                                    node(500104, 6000327),
-                                    node(499942, 6000369),
-                                    node(499907, 6000258),
-                                    node(500047, 6000224),
-                                    "RETURN"};
-  };
   // The blocks in their order: each polygon, then the varels on it.
   const std::vector<Block> blocks = {
-      {"polygon A", polygon("ORDINARY_A", 0)},
-      {"polygon B", polygon("LEAKY_FIT", 1000)},
-      {"polygon C", polygon("ORDINARY_C", 2000)},
-      {"polygon D", polygon("POINTS_ONLY", 3000)},
+      {"polygon A", Quadrangle("ORDINARY_A", 0)},
+      {"polygon B", Quadrangle("LEAKY_FIT", 1000)},
+      {"polygon C", Quadrangle("ORDINARY_C", 2000)},
+      {"polygon D", Quadrangle("POINTS_ONLY", 3000)},
       {"varels A",
        {"VARE", "LAYE 1", "POLY ORDINARY_A", "RESI", "499980 6000310 30.2 40 [first]", "500000 6000290 30.1 35",
         "RETU"}},
