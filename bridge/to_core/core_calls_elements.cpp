@@ -210,6 +210,14 @@ void core_warel_put(bool first, int boundary, int polygon, double resistance) {
   warel_boundary_set(first ? 1 : 0, boundary, polygon, resistance);
 }
 void core_warel_reset() { warel_clear(); }
+void core_warel_keep_systems(std::span<const int> systems) {
+  warel_keep_systems(systems.data(), static_cast<int>(systems.size()));
+}
+std::vector<int> core_warel_kept_systems() {
+  std::vector<int> numbers(static_cast<std::size_t>(warel_well_count()) + 1, 0);
+  numbers.resize(static_cast<std::size_t>(warel_kept_systems(numbers.data(), static_cast<int>(numbers.size()))));
+  return numbers;
+}
 
 bool core_vden_add_point(int layer, PointDp point, double density, double elevation, bool off) {
   return vden_add_point(layer, bridge_in_dp(point), density, elevation, off);

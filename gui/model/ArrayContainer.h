@@ -662,6 +662,10 @@ class ArrayContainer_c {
   // the core's; -1 while they may not.
   int32_t estimationVarelsKnown = 0;
   VarelLists resVarels, leakyVarels, givenVarels, mresVarels, phreaticVarels;
+  // The core's systems of well-area elements the desktop does not hold (by
+  // their numbers in the core), known once it read them back.
+  std::vector<int> warelsUnheld;
+  bool warelsUnheldKnown = false;
   int32_t aquitardCounter = 0;
   AquitardLists resATs, headATs, leakyATs, mresATs, mheadATs;
   InfArray<CurviString_c*> curviStrings{10};

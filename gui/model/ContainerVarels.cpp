@@ -167,8 +167,9 @@ void ArrayContainer_c::VarelsToTavro() {
   core_invalidate_solution();
   // The core's reset keeps the contours whose strengths parameter-estimation
   // points fix, which the desktop's varels have no room for (its varels on
-  // them are the core's and are not sent): the varels sent take their
-  // numbers around them.  Of those contours' varels it keeps the ones the
+  // them are the core's and are not sent), and the storage contours, which
+  // the desktop holds nothing of: the varels sent take their numbers around
+  // them.  Of those contours' varels it keeps the ones the
   // desktop still holds (a deleted one goes, in the core too), named by
   // their ranks while the desktop's ranks are the core's.
   std::vector<ML_c*> estimated;
@@ -188,7 +189,9 @@ void ArrayContainer_c::VarelsToTavro() {
   if (ranksKnown)
     for (std::size_t i = 0; i < estimated.size(); ++i) estimated[i]->estimated = static_cast<int32_t>(i) + 1;
   estimationVarelsKnown = ranksKnown ? static_cast<int32_t>(estimated.size()) : -1;
-  const bool kept = core_varel_resistance_count() + core_varel_leaky_count() + core_varel_estimation_point_count() > 0;
+  const bool kept = core_varel_resistance_count() + core_varel_leaky_count() + core_varel_estimation_point_count() +
+                        core_varel_storage_series_count() >
+                    0;
   bool sent = false;
   ForEachOrdinaryPolygon([&sent](Polygon_c* polygon, int number) {
     for (const char* kindName : kSentVarelKinds) {

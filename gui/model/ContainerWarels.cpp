@@ -46,10 +46,15 @@ void ArrayContainer_c::WarelsToTavro() {
   Values_c& values = ModelValues();
   if (!values.IsModified(kCategoryWarel)) return;
   CheckWarelSequences(1);
+  // The core's reset keeps the systems the desktop does not hold (typed in
+  // the WARE module where the desktop has no well): the systems sent take
+  // their numbers around them.
+  if (warelsUnheldKnown) core_warel_keep_systems(warelsUnheld);
   core_warel_reset();
   ForEachGivenWell(givenWells, [](GivenWell_c& well) {
     if (ElementIsEditing(&well) == 0 && well.HasWarels() != 0) well.SendWarels();
   });
+  if (warelsUnheldKnown) warelsUnheld = core_warel_kept_systems();
   // The set-up works in the core's work array, which holds the grid: the
   // grid is read back from its default file afterwards.
   core_warel_setup();
@@ -64,11 +69,20 @@ void ArrayContainer_c::WarelsFromTavro() {
     return;
   warelReadPass = ++warelReadCounter;
   const int n = core_warel_count();
+  warelsUnheld.clear();
+  warelsUnheldKnown = true;
   for (int i = 1; i <= n; ++i) {
     Warel_c* warel = NewWarel();
-    if (warel == nullptr) break;
-    // A sequence without a well of the model is not kept.
-    if (!warel->ReadFromCore(i)) delete warel;
+    if (warel == nullptr) {
+      warelsUnheldKnown = false;
+      break;
+    }
+    // A sequence without a well of the model is not kept (the core keeps
+    // it when the desktop sends its own).
+    if (!warel->ReadFromCore(i)) {
+      delete warel;
+      warelsUnheld.push_back(i);
+    }
   }
   warelReadPass = 0;
   CheckWarelSequences(1);

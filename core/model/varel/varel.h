@@ -30,8 +30,11 @@ void varel_module_reset();
 // Tables emptied, settings kept (before a solution file's varels).
 void varel_clear();
 // The tables emptied of every contour but those whose strengths
-// parameter-estimation points fix, settings kept (before the front end
-// sends its varels, which have no room for the estimation).  Those contours
+// parameter-estimation points fix and the storage contours, settings kept
+// (before the front end sends its varels, which have no room for the
+// estimation nor for storage varels).  A storage contour stays while its
+// polygon does, with every varel and its series of yields and rates (their
+// records numbered 1, 2, ... in their order).  Those contours
 // stay whole: their varels with every value, their estimation points, the
 // points' filing by contour; they take the numbers 1, 2, ... in their
 // order, and their varels too.  The contours and varels the front end then

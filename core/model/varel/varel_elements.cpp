@@ -683,10 +683,22 @@ void varel_clear_ordinary() {
   const auto slot = [](int i) { return static_cast<std::size_t>(i); };
   std::vector<char> candidate(slot(t.contour_total) + 1, 0), varel_kept(slot(t.count) + 1, 0);
   std::vector<int> held(slot(t.contour_total) + 1, 0);
-  for (int q = 1; q <= t.contour_total; ++q) candidate[slot(q)] = estimation_contour(q) && !state.polygon_gone[q];
+  // The storage contours, which the front end holds nothing of, stay whole
+  // while their polygon does.
+  const auto storage_contour = [&t](int q) { return t.contour_kind[q] == kVarelStorage; };
+  for (int q = 1; q <= t.contour_total; ++q)
+    candidate[slot(q)] = (estimation_contour(q) || storage_contour(q)) && !state.polygon_gone[q];
   for (int v = 1, rank = 0; v <= t.count; ++v) {
     const int q = t.jmlcont[v];
-    if (q < 1 || q > t.contour_total || !estimation_contour(q)) continue;
+    if (q < 1 || q > t.contour_total) continue;
+    if (storage_contour(q)) {
+      if (candidate[slot(q)]) {
+        varel_kept[slot(v)] = 1;
+        ++held[slot(q)];
+      }
+      continue;
+    }
+    if (!estimation_contour(q)) continue;
     ++rank;
     if (candidate[slot(q)] && (!state.keep_named || state.keep_rank[rank])) {
       varel_kept[slot(v)] = 1;
@@ -728,14 +740,34 @@ void varel_clear_ordinary() {
     nodes += contours[slot(new_contour[slot(q)]) - 1].sides;
   }
   struct Listed {
-    int kind, layer, b, v;
+    int kind, layer, b, v, record;
   };
+  // A kept storage varel keeps its series of yields and rates, its record
+  // numbered among the kept ones in their order (all kept: as it was).
   std::vector<Listed> listed;
+  std::vector<int> new_record(static_cast<std::size_t>(kVarelRecordCapacity) + 1, 0);
   for_each_list([&](int kind, int layer, int b, const int* list, int count) {
     for (int i = 1; i <= count; ++i)
-      if (list[i] >= 1 && list[i] <= t.count && new_varel[static_cast<std::size_t>(list[i])] != 0)
-        listed.push_back({kind, layer, b, new_varel[static_cast<std::size_t>(list[i])]});
+      if (list[i] >= 1 && list[i] <= t.count && new_varel[static_cast<std::size_t>(list[i])] != 0) {
+        const int record = kind == kVarelStorage ? t.storage_record[layer][i] : 0;
+        if (record >= 1 && record <= kVarelRecordCapacity) new_record[slot(record)] = 1;
+        listed.push_back({kind, layer, b, new_varel[static_cast<std::size_t>(list[i])], record});
+      }
   });
+  int records = 0;
+  for (int r = 1; r <= kVarelRecordCapacity; ++r) {
+    if (new_record[slot(r)] == 0) continue;
+    new_record[slot(r)] = ++records;
+    if (records == r) continue;
+    for (int step = 0; step <= kVarelStepCapacity; ++step) {
+      t.storage_yield[step][records] = t.storage_yield[step][r];
+      t.storage_rate[step][records] = t.storage_rate[step][r];
+      t.storage_flux[step][records] = t.storage_flux[step][r];
+      t.storage_head[step][records] = t.storage_head[step][r];
+    }
+  }
+  for (Listed& entry : listed)
+    if (entry.kind == kVarelStorage) entry.record = entry.record >= 1 ? new_record[slot(entry.record)] : 0;
   int points = 0;
   for (int i = 1; i <= t.pa_total; ++i) {
     const int q = t.jmlpacont[i];
@@ -770,7 +802,9 @@ void varel_clear_ordinary() {
     int* count = nullptr;
     int* list = list_of(entry.kind, entry.layer, entry.b, count);
     list[++*count] = entry.v;
+    if (entry.kind == kVarelStorage) t.storage_record[entry.layer][*count] = entry.record;
   }
+  t.storage_records = records;
   t.node_total = nodes;
   file_points_by_contour();
   VarelState::Kept& kept = vstate().kept;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "aquifer/aquifer.h"
 #include "aquifer/polygons.h"
@@ -107,16 +108,98 @@ void warel_reset() {
   solve_invalidate();
 }
 
+namespace {
+
+// Warel `from` into slot `to` (every per-warel value).
+void move_warel(int to, int from) {
+  WarelTables& t = g_warel;
+  t.center[to] = t.center[from];
+  t.discharge[to] = t.discharge[from];
+  t.radius[to] = t.radius[from];
+  t.layer[to] = t.layer[from];
+  t.boundary[to] = t.boundary[from];
+  t.polygon[to] = t.polygon[from];
+  t.leaky_top[to] = t.leaky_top[from];
+  t.omega[to] = t.omega[from];
+  t.strength[to] = t.strength[from];
+  t.strength_2pi[to] = t.strength_2pi[from];
+  t.well_inside[to] = t.well_inside[from];
+  t.cut[to] = t.cut[from];
+  for (int k = 0; k < 4; ++k) t.label[to][k] = t.label[from][k];
+  t.kept[to] = t.kept[from];
+}
+
+// The system (1.. in warel order) of each warel.
+std::vector<int> system_of_warels() {
+  const WarelTables& t = g_warel;
+  std::vector<int> system(static_cast<std::size_t>(t.len) + 1, 0);
+  for (int j = 1, s = 0; j <= t.len; ++j) {
+    if (j == 1 || !same_well(j, j - 1)) ++s;
+    system[static_cast<std::size_t>(j)] = s;
+  }
+  return system;
+}
+
+}  // namespace
+
+void warel_keep_systems(const int* numbers, int n) {
+  if (par_write_refused(__func__)) return;
+  WarelTables& t = g_warel;
+  for (bool& keep : t.keep_system) keep = false;
+  for (int i = 0; i < n; ++i)
+    if (numbers[i] >= 1 && numbers[i] <= kWarelMax) t.keep_system[numbers[i]] = true;
+  t.keep_named = true;
+}
+
+int warel_kept_systems(int* numbers, int capacity) {
+  const WarelTables& t = g_warel;
+  const std::vector<int> system = system_of_warels();
+  int n = 0;
+  for (int j = 1; j <= t.len; ++j)
+    if (t.kept[j] && (j == 1 || !same_well(j, j - 1)) && n < capacity)
+      numbers[n++] = system[static_cast<std::size_t>(j)];
+  return n;
+}
+
 void warel_clear() {
   if (par_write_refused(__func__)) return;
+  WarelTables& t = g_warel;
   // In the exact setting the front end's systems became Bessel wells: they
   // go too, or each send would add them once more.
   bessel_remove_sent_wells();
-  g_warel.len = 0;
+  // The systems named stay, in their order, with the records of the
+  // systems they were made as (their first warel moved with them).
+  const std::vector<int> system = system_of_warels();
+  std::vector<int> new_first(static_cast<std::size_t>(t.len) + 1, 0);
+  int kept = 0, kept_systems = 0;
+  for (int j = 1; j <= t.len; ++j) {
+    const int s = system[static_cast<std::size_t>(j)];
+    if (!t.keep_named || !t.keep_system[s]) continue;
+    if (j == 1 || !same_well(j, j - 1)) {
+      ++kept_systems;
+      t.kept_before[kept_systems] = s - kept_systems;
+    }
+    move_warel(++kept, j);
+    t.kept[kept] = true;
+    new_first[static_cast<std::size_t>(j)] = kept;
+  }
+  int records = 0;
+  for (int i = 1; i <= t.system_count; ++i) {
+    WarelTables::System r = t.systems[i];
+    if (!r.exact) {
+      if (r.first < 1 || r.first > t.len || new_first[static_cast<std::size_t>(r.first)] == 0) continue;
+      r.first = new_first[static_cast<std::size_t>(r.first)];
+    }
+    t.systems[++records] = r;
+  }
+  t.system_count = records;
+  t.len = kept;
+  t.kept_systems = kept_systems;
+  t.sent_systems = 0;
+  t.keep_named = false;
   int status = 0;
   warel_store_clear(status);
   warel_side_groups_reset();
-  warel_systems_forget(false);
   solve_invalidate();
 }
 
@@ -158,6 +241,7 @@ bool warel_make_well(int layer, PointDp zw, double q, double rw, const int32_t* 
       t.well_inside[j] = t.polygon[j] > 0 && bn_point_inside(zw, t.polygon[j], t.tolerance);
       t.cut[j] = false;
       for (int k = 0; k < 4; ++k) t.label[j][k] = label ? label[k] : 0x20202020;
+      t.kept[j] = false;
     }
   }
   solve_mark_changed();
@@ -350,8 +434,41 @@ bool warel_add_well(int layer, int f, int32_t& closed_top, PointDp zw, double q,
     }
   BesselTablesState& bessel = bessel_tables();
   const int bessel_before = bessel.count;
+  WarelTables& t = g_warel;
+  const int len_before = t.len;
   const bool made = warel_build_system(layer, f, e - f + 1, closed_top != 0, zw, q, rw, found ? packed : nullptr);
   for (int i = bessel_before + 1; i <= bessel.count; ++i) bessel.well[i].sent = true;
+  if (made && t.len > len_before && t.kept_systems > 0) {
+    // The system's warels into the place of its number among the kept
+    // systems, the warels from there on one block up.
+    int place = t.sent_systems + 1;
+    for (int i = 1; i <= t.kept_systems; ++i) place += t.kept_before[i] <= t.sent_systems ? 1 : 0;
+    const std::vector<int> system = system_of_warels();
+    int at = len_before + 1;
+    for (int j = 1; j <= len_before; ++j)
+      if (system[static_cast<std::size_t>(j)] >= place) {
+        at = j;
+        break;
+      }
+    const int block = t.len - len_before;
+    if (at <= len_before) {
+      // Rotate [at, len] so that the block [len_before + 1, len] comes first.
+      for (int r = 0; r < block; ++r) {
+        move_warel(0, t.len);
+        for (int j = t.len; j > at; --j) move_warel(j, j - 1);
+        move_warel(at, 0);
+      }
+      for (int i = 1; i <= t.system_count; ++i) {
+        WarelTables::System& r = t.systems[i];
+        if (r.exact) continue;
+        if (r.first > len_before)
+          r.first = at;
+        else if (r.first >= at)
+          r.first += block;
+      }
+    }
+  }
+  if (made) ++t.sent_systems;
   return made;
 }
 

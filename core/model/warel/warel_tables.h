@@ -91,6 +91,20 @@ struct WarelTables {
   System systems[kSystemsMax + 1];
   int system_count = 0;
 
+  // The systems (wells with their warels, numbered 1.. in warel order) the
+  // front end does not hold, named for the next warel_clear, which keeps
+  // them (keep_named false: it keeps none).  After that clear, while the
+  // front end sends its systems again: each kept system with the number
+  // of sent ones that stood before it, how many have been sent, and per
+  // warel whether the clear kept it.  The sent systems take their places
+  // around the kept ones, so that the same systems sent in the same order
+  // stand under the numbers they had.
+  bool keep_named = false;
+  bool keep_system[kWarelMax + 1] = {};
+  int kept_systems = 0, sent_systems = 0;
+  int kept_before[kWarelMax + 1] = {};
+  bool kept[kWarelMax + 1] = {};
+
   // Side groups, one per layer: the side pieces (common numbers 1..
   // side_total) attached to the layer, each pair of end points once.
   int side_total = 0;
@@ -197,8 +211,16 @@ bool warel_build_system(int layer, int f, int nb, bool closed_top, PointDp zw, d
 // (the warels stay, without side elements).
 void warel_setup(double* work, int capacity, int32_t* iwork, int half, int& status);
 // Empties the warels (parameters kept) and removes the Bessel wells made
-// from systems the front end sent, before it sends all of them again.
+// from systems the front end sent, before it sends all of them again; the
+// systems named by warel_keep_systems (those the front end does not hold,
+// such as the ones typed in the WARE module) stay, with their records, and
+// the systems sent take their numbers around them.
 void warel_clear();
+// The systems (1.. in warel order) the next warel_clear keeps.
+void warel_keep_systems(const int* numbers, int n);
+// The numbers of the systems the last warel_clear kept, as they stand now
+// (up to `capacity` of them); their count.
+int warel_kept_systems(int* numbers, int capacity);
 // Forgets the records of the systems made of Bessel wells (`exact`) or of
 // warels (their elements were removed or replaced).
 void warel_systems_forget(bool exact);

@@ -21,6 +21,8 @@
 #include "gui/curvi/CUStorage.h"
 #include "gui/model/MLStorage.h"
 #include "gui/model/Varel.h"
+#include "gui/model/Warel.h"
+#include "gui/model/Well.h"
 #include "model_fixture.h"
 #include "positions/model_origin.h"
 
@@ -206,6 +208,69 @@ class ReopenedModel : public ModelTest {
     ASSERT_EQ(typed.size(), reopened.size());
     for (size_t i = 0; i < typed.size(); ++i)
       EXPECT_NEAR(reopened[i], typed[i], 1e-5 * std::max(1.0f, std::abs(typed[i]))) << "probe " << i << "\n" << text;
+  }
+  // The model typed (`model` after two layers in uniform flow), solved and
+  // its solution file saved; then, in the desktop, `change(false)` edits an
+  // element and the desktop sends its model, `change(true)` edits it back
+  // and the desktop sends it again (the desktop reads the core's model back
+  // after each send, as it does after an edit): the core's solution file
+  // after the edit and back is the one saved before, byte for byte, the
+  // tables hold as many elements, no send showed an error line.
+  template <class Change>
+  void ExpectAnEditAndBackToKeepTheCoresModel(const std::vector<std::string>& model, Change change) {
+    std::vector<std::string> typed = TwoLayersInUniformFlow();
+    typed.insert(typed.end(), model.begin(), model.end());
+    for (const char* line : {"SOLV", "SAVE", "S", "before.sol", "SWITCH", "END"}) typed.push_back(line);
+    std::filesystem::remove("before.sol");
+    std::filesystem::remove("after.sol");
+    Write(typed, dir / "typed.cmd");
+    Write({"SOLV", "SAVE", "S", "after.sol", "SWITCH", "END"}, dir / "save.cmd");
+    std::vector<int> counts, afterCounts;
+    std::string shown;
+    InView([&](TavroView& view) {
+      core_reset();
+      typedMessages = RunFile(view, dir / "typed.cmd");
+      counts = Counts();
+      Container().FromTavro(true);
+      for (const bool back : {false, true}) {
+        change(back);
+        shown += Output([&] { shown += Messages([&] { Container().ToTavro(); }); });
+        Container().FromTavro(true);
+      }
+      RunFile(view, dir / "save.cmd");
+      afterCounts = Counts();
+    });
+    EXPECT_EQ(RefusalLines(typedMessages), "") << typedMessages;
+    EXPECT_EQ(ErrorLines(shown), "") << shown;
+    EXPECT_EQ(afterCounts, counts);
+    const std::string saved = ReadAll("before.sol");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_TRUE(saved == ReadAll("after.sol"));
+    std::filesystem::remove("before.sol");
+    std::filesystem::remove("after.sol");
+  }
+  // A polygon of four nodes at map coordinates, `dx` east of the first.
+  static std::vector<std::string> Quadrangle(const std::string& key, double dx) {
+    const auto node = [dx](double x, double y) {
+      std::ostringstream text;
+      text.precision(10);
+      text << x + dx << " " << y;
+      return text.str();
+    };
+    return {"POLY",
+            "INPU " + key,
+            node(500104, 6000327),
+            node(499942, 6000369),
+            node(499907, 6000258),
+            node(500047, 6000224),
+            "RETURN"};
+  }
+  // The desktop's resistance varel of a label.
+  static MLRes_c* ResistanceVarel(const std::string& label) {
+    for (int i = 0; i < Container().resVarels.all.count; ++i)
+      if (ML_c* varel = Container().resVarels.all.items[i]; varel->Label() == label)
+        return static_cast<MLRes_c*>(varel);
+    return nullptr;
   }
   static std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -779,27 +844,12 @@ TEST_F(ReopenedModel, DeletingAPolygonOrAVarelUnderAContourOfEstimationReachesTh
     std::vector<std::string> lines;
   };
   const std::vector<std::string> start = TwoLayersInUniformFlow();
-  const auto polygon = [](const std::string& key, double dx) {
-    const auto node = [dx](double x, double y) {
-      std::ostringstream text;
-      text.precision(10);
-      text << x + dx << " " << y;
-      return text.str();
-    };
-    return std::vector<std::string>{"POLY",
-                                    "INPU " + key,
-                                    node(500104, 6000327),
-                                    node(499942, 6000369),
-                                    node(499907, 6000258),
-                                    node(500047, 6000224),
-                                    "RETURN"};
-  };
   // The blocks in their order: each polygon, then the varels on it.
   const std::vector<Block> blocks = {
-      {"polygon A", polygon("ORDINARY_A", 0)},
-      {"polygon B", polygon("LEAKY_FIT", 1000)},
-      {"polygon C", polygon("ORDINARY_C", 2000)},
-      {"polygon D", polygon("POINTS_ONLY", 3000)},
+      {"polygon A", Quadrangle("ORDINARY_A", 0)},
+      {"polygon B", Quadrangle("LEAKY_FIT", 1000)},
+      {"polygon C", Quadrangle("ORDINARY_C", 2000)},
+      {"polygon D", Quadrangle("POINTS_ONLY", 3000)},
       {"varels A",
        {"VARE", "LAYE 1", "POLY ORDINARY_A", "RESI", "499980 6000310 30.2 40 [first]", "500000 6000290 30.1 35",
         "RETU"}},
@@ -906,6 +956,93 @@ TEST_F(ReopenedModel, DeletingAPolygonOrAVarelUnderAContourOfEstimationReachesTh
       EXPECT_NEAR(reopened[i], expected[i], 1e-5 * std::max(1.0f, std::abs(expected[i]))) << "probe " << i;
     }
   }
+}
+
+// Storage varels (VARE STOR), which the desktop holds nothing of, between
+// and after ordinary resistance varels: an edit of an ordinary varel in
+// the desktop and back leaves the core's model as it was.  The core's
+// reset before the desktop's send keeps the storage contours with their
+// varels and their series of yields and rates, and the varels sent take
+// their numbers around them.  (Once the send dropped them from the core.)
+TEST_F(ReopenedModel, EditingAnOrdinaryVarelKeepsTheStorageVarels) {
+  std::vector<std::string> model = {"NSTE 1", "TSTE 5"};
+  const std::vector<std::pair<std::string, double>> polygons = {
+      {"ORDINARY_A", 0}, {"STORED_B", 1000}, {"ORDINARY_C", 2000}, {"STORED_D", 3000}};
+  for (const auto& [key, dx] : polygons) {
+    const std::vector<std::string> lines = Quadrangle(key, dx);
+    model.insert(model.end(), lines.begin(), lines.end());
+  }
+  const std::vector<std::string> varels = {"VARE",
+                                           "LAYE 1",
+                                           "POLY ORDINARY_A",
+                                           "RESI",
+                                           "499980 6000310 30.2 40 [first]",
+                                           "500000 6000290 30.1 35",
+                                           "RETU",
+                                           "VARE",
+                                           "LAYE 1",
+                                           "TOP",
+                                           "POLY STORED_B",
+                                           "STOR",
+                                           "500980 6000310 [kept b]",
+                                           "0.27 -0.0003",
+                                           "0.1 0.0009",
+                                           "501000 6000290",
+                                           "0.25 -0.0002",
+                                           "0.12 0.0007",
+                                           "RETU",
+                                           "VARE",
+                                           "LAYE 1",
+                                           "POLY ORDINARY_C",
+                                           "RESI",
+                                           "501980 6000310 30.4 25 [second]",
+                                           "502000 6000290 30.3 20",
+                                           "RETU",
+                                           "VARE",
+                                           "LAYE 1",
+                                           "TOP",
+                                           "POLY STORED_D",
+                                           "STOR",
+                                           "502990 6000300 [kept d]",
+                                           "0.3 0.0004",
+                                           "0.2 -0.0006",
+                                           "RETU"};
+  model.insert(model.end(), varels.begin(), varels.end());
+  double resistance = 0.0;
+  ExpectAnEditAndBackToKeepTheCoresModel(model, [&resistance](bool back) {
+    MLRes_c* plain = ResistanceVarel("first");
+    ASSERT_NE(plain, nullptr);
+    if (!back) resistance = plain->resistance;
+    plain->resistance = back ? resistance : 4.0 * resistance;
+    plain->MarkChanged();
+  });
+  EXPECT_EQ(core_varel_storage_series_count(), 3);
+}
+
+// Well-area elements typed in the WARE module at places where the desktop
+// has no well, which it does not hold (its Save names them left out): an
+// edit of a well in the desktop, and back, leaves the core's model as it
+// was.  The core's reset before the desktop's send of its well-area
+// elements keeps the systems the desktop does not hold, in their order.
+// (Once the send dropped them from the core.)
+TEST_F(ReopenedModel, EditingAWellKeepsTheWellAreaElementsTypedWhereTheDesktopHasNoWell) {
+  std::vector<std::string> model = Quadrangle("AREA", 0);
+  model.insert(model.end(), {"WELL", "LAYE 1", "GIVE", "499500 6000500 25 0.2 [plain]", "RETU"});
+  model.insert(model.end(), {"WARE", "LAYE 1", "POLY AREA"});
+  for (const char* well : {"499990 6000280 60 0.25 [typed a]", "500030 6000260 30 0.2"}) {
+    const std::vector<std::string> lines = {"WELL", well, "RESI 100", "BOUN 1", "RESI 200", "BOUN 2", "RETU"};
+    model.insert(model.end(), lines.begin(), lines.end());
+  }
+  model.push_back("RETU");
+  double strength = 0.0;
+  ExpectAnEditAndBackToKeepTheCoresModel(model, [&strength](bool back) {
+    ASSERT_EQ(Container().givenWells.all.count, 1);
+    auto* plain = static_cast<GivenWell_c*>(Container().givenWells.all.items[0]);
+    if (!back) strength = plain->strength;
+    plain->SetStrength(back ? strength : 2.0 * strength);
+    plain->MarkChanged();
+  });
+  EXPECT_EQ(core_warel_count(), 2);
 }
 
 // The settings of each module changed after its elements were entered:

@@ -499,9 +499,9 @@ int core_varel_max_points();
 int core_varel_mres_count();
 // Empties the varel tables before the front end sends them again (the VARE
 // settings stay), all but the contours whose strengths parameter-estimation
-// points fix, which the front end's varels have no room for: those stay
-// whole, and the varels sent again take their numbers around them
-// (varel_clear_ordinary).
+// points fix and the storage contours (VARE STOR), which the front end's
+// varels have no room for: those stay whole, and the varels sent again take
+// their numbers around them (varel_clear_ordinary).
 void core_varel_reset();
 int core_varel_resistance_count();
 // values(k) = k z for k = 1..n, d = 2 Re z; returns 2.
@@ -544,8 +544,18 @@ int core_warel_limit();
 // nothing.
 void core_warel_put(bool first, int boundary, int polygon, double resistance);
 // Empties the warel tables and the Bessel wells made from sent systems
-// (the WARE settings and the Bessel wells entered by command stay).
+// (the WARE settings and the Bessel wells entered by command stay), all but
+// the systems named by core_warel_keep_systems before it: those stay, and
+// the systems sent again take their numbers around them.
 void core_warel_reset();
+// Before core_warel_reset: the systems (1 .. core_warel_count) the front
+// end does not hold, such as those typed in the WARE module at a place
+// where it has no well; the reset keeps them.  Without this call it keeps
+// none.
+void core_warel_keep_systems(std::span<const int> systems);
+// After the front end's send: the numbers the systems kept by the reset
+// stand under now.
+std::vector<int> core_warel_kept_systems();
 
 // ---------------------------------------------------------------------------
 // Variable density (density/density.h)
